@@ -1,0 +1,55 @@
+// The command table of tallowin-cli, usage text and error reporting.
+#include "cli/cli.h"
+
+#include <ostream>
+
+#include "lx/charset.h"
+#include "lx/error.h"
+#include "lx/version.h"
+
+namespace cli {
+
+namespace {
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(Context&);
+};
+
+int Version(Context& ctx) {
+  ctx.out << lx::kVersionText << '\n';
+  return 0;
+}
+
+const Command kCommands[] = {
+    {"--version", "--version", Version},
+};
+
+void Usage(std::ostream& os) {
+  os << "usage: tallowin-cli COMMAND [ARGS]\ncommands:\n";
+  for (const auto& c : kCommands) os << "  tallowin-cli " << c.usage << '\n';
+}
+} // namespace
+
+int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal) {
+  if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
+    Usage(argv.empty() ? err : out);
+    return argv.empty() ? 2 : 0;
+  }
+  for (const auto& c : kCommands) {
+    if (argv[0] != c.name) continue;
+    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal};
+    try {
+      return c.run(ctx);
+    } catch (const std::exception& e) {
+      err << lx::AnsiToUtf8(e.what()) << '\n';
+      return 1;
+    }
+  }
+  err << "tallowin-cli: unknown command \"" << argv[0] << "\"\n";
+  Usage(err);
+  return 2;
+}
+
+} // namespace cli

@@ -1,0 +1,57 @@
+// What every command of tallowin-cli works with: its arguments, streams and passphrase source.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lx/ask.h"
+
+namespace cli {
+
+// Reads passphrases: from the terminal without echo, or one line each from standard input.
+class PassphraseSource {
+public:
+  virtual ~PassphraseSource() = default;
+  // Empty at end of input.
+  virtual std::optional<std::string> Read(const std::string& prompt) = 0;
+  // True when a person is answering (prompts, confirmations and progress make sense).
+  virtual bool Interactive() const = 0;
+  // A yes/no question; only asked when Interactive().
+  virtual bool Confirm(const std::string& question) = 0;
+};
+
+struct Context {
+  std::vector<std::string> args; // after the command name
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  PassphraseSource& passphrases;
+  bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
+};
+
+// Message boxes of the logic layers, written to standard error; questions take the default
+// answer of a script (No/Cancel) unless a person is at the terminal.
+class CliAsk : public lx::Ask {
+public:
+  explicit CliAsk(Context& ctx) : ctx_(ctx) {}
+  lx::MsgAnswer Show(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                     lx::MsgButtons buttons) override;
+
+private:
+  Context& ctx_;
+};
+
+// Splits "--name value" and "--flag" options from positional arguments.
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options; // name without dashes, value
+  bool Has(const std::string& name) const;
+  std::optional<std::string> Value(const std::string& name) const;
+};
+// valueOptions lists the options that take a value. Throws lx::Error on an unknown option.
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+                     const std::vector<std::string>& flagOptions);
+
+} // namespace cli

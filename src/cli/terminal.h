@@ -1,0 +1,38 @@
+// Passphrases and confirmations from the controlling terminal or from standard input.
+#pragma once
+
+#include <istream>
+
+#include "cli/context.h"
+
+namespace cli {
+
+// Prompts on the terminal and reads without echo.
+class TerminalPassphrases : public PassphraseSource {
+public:
+  TerminalPassphrases(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
+  std::optional<std::string> Read(const std::string& prompt) override;
+  bool Interactive() const override { return true; }
+  bool Confirm(const std::string& question) override;
+
+private:
+  std::istream& in_;
+  std::ostream& err_;
+};
+
+// One passphrase a line from a stream (scripts); asks nothing.
+class StreamPassphrases : public PassphraseSource {
+public:
+  explicit StreamPassphrases(std::istream& in) : in_(in) {}
+  std::optional<std::string> Read(const std::string& prompt) override;
+  bool Interactive() const override { return false; }
+  bool Confirm(const std::string&) override { return false; }
+
+private:
+  std::istream& in_;
+};
+
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+
+} // namespace cli

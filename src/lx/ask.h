@@ -1,0 +1,31 @@
+// The one interface through which every modal message and question reaches the user.
+#pragma once
+
+#include <string>
+
+namespace lx {
+
+enum class MsgKind { Warning, Error, Information, Confirmation };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// Texts and captions are Windows-1252 bytes; implementations convert at their edge.
+class Ask {
+public:
+  virtual ~Ask() = default;
+  virtual MsgAnswer Show(const std::string& text, const std::string& caption, MsgKind kind,
+                         MsgButtons buttons) = 0;
+};
+
+// The standard captions that go with each kind.
+inline const char* StandardCaption(MsgKind kind) {
+  switch (kind) {
+  case MsgKind::Warning: return "Warning";
+  case MsgKind::Error: return "Error";
+  case MsgKind::Information: return "Information";
+  case MsgKind::Confirmation: return "Confirmation";
+  }
+  return "";
+}
+
+} // namespace lx

@@ -1,0 +1,34 @@
+// The clock: the current local date-time, replaceable by tests.
+#pragma once
+
+#include "lx/datetime_value.h"
+
+namespace lx {
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  virtual TDateTime Now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+  TDateTime Now() const override;
+};
+
+class FixedClock : public Clock {
+public:
+  explicit FixedClock(TDateTime value = 0) : value_(value) {}
+  TDateTime Now() const override { return value_; }
+  void Set(TDateTime value) { value_ = value; }
+
+private:
+  TDateTime value_;
+};
+
+// The process-wide clock; the system clock unless one is installed. Passing null restores it.
+const Clock& CurrentClock();
+void InstallClock(const Clock* clock);
+inline TDateTime Now() { return CurrentClock().Now(); }
+
+} // namespace lx

@@ -1,0 +1,40 @@
+// Modal message boxes with the kind's icon and the requested buttons.
+#include "platform/qt_ask.h"
+
+#include <QMessageBox>
+
+#include "platform/qt_text.h"
+
+namespace platform {
+
+lx::MsgAnswer QtAsk::Show(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                          lx::MsgButtons buttons) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  switch (kind) {
+  case lx::MsgKind::Warning: icon = QMessageBox::Warning; break;
+  case lx::MsgKind::Error: icon = QMessageBox::Critical; break;
+  case lx::MsgKind::Information: icon = QMessageBox::Information; break;
+  case lx::MsgKind::Confirmation: icon = QMessageBox::Question; break;
+  }
+  QMessageBox::StandardButtons set = QMessageBox::Ok;
+  QMessageBox::StandardButton escape = QMessageBox::Ok;
+  switch (buttons) {
+  case lx::MsgButtons::Ok: break;
+  case lx::MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+  case lx::MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
+  case lx::MsgButtons::YesNoCancel:
+    set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    escape = QMessageBox::Cancel;
+    break;
+  }
+  QMessageBox box(icon, FromAnsi(caption), FromAnsi(text), set, parent_);
+  box.setEscapeButton(escape);
+  switch (box.exec()) {
+  case QMessageBox::Yes: return lx::MsgAnswer::Yes;
+  case QMessageBox::No: return lx::MsgAnswer::No;
+  case QMessageBox::Cancel: return lx::MsgAnswer::Cancel;
+  default: return buttons == lx::MsgButtons::YesNo ? lx::MsgAnswer::No : lx::MsgAnswer::Ok;
+  }
+}
+
+} // namespace platform
