@@ -118,6 +118,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   if (::stat(path_.c_str(), &st) != 0) return;
   std::string content;
   try {
+    if (S_ISDIR(st.st_mode)) throw Error(std::strerror(EISDIR));
     content = ReadWholeFile(path_);
   } catch (const Error& e) {
     throw Error(Format("Unable to read %s", {path_}) + ": " + e.what());

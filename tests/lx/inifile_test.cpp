@@ -194,3 +194,14 @@ TEST_F(IniFile, WritingIntoAMissingFolderFails) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + (dir / "none" / "x.ini").string());
   }
 }
+
+TEST_F(IniFile, AFolderInPlaceOfTheFileIsReported) {
+  fs::create_directories(dir / "sub.ini");
+  try {
+    lx::TIniFile ini((dir / "sub.ini").string());
+    FAIL() << "no error";
+  } catch (const lx::Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to read " + (dir / "sub.ini").string() + ": Is a directory");
+  }
+}
