@@ -12,6 +12,7 @@ OptionsStore::OptionsStore(ProgramFiles files, std::string browserProgram,
   if (!registrar_) registrar_ = std::make_unique<tw::RecordingIntegrationRegistrar>();
   SetDefaultOptions(Options, browserProgram, *registrar_);
   SetDefaultFindOptions(Find);
+  if (files_.OptionsFileName.empty()) return;
   try {
     LoadOptions(files_.OptionsFileName, Options, Find, *registrar_);
   } catch (const lx::Error& e) {
@@ -22,7 +23,10 @@ OptionsStore::OptionsStore(ProgramFiles files, std::string browserProgram,
 OptionsStore::OptionsStore(ProgramFiles files)
     : OptionsStore(std::move(files), platform::ProgramForExtension(".html", true)) {}
 
-void OptionsStore::Save() const { SaveOptions(files_.OptionsFileName, Options, Find, *registrar_); }
+void OptionsStore::Save() const {
+  if (files_.OptionsFileName.empty()) return;
+  SaveOptions(files_.OptionsFileName, Options, Find, *registrar_);
+}
 
 tw::TImportOptions OptionsStore::DefaultImportOptions() const {
   tw::TImportOptions o;

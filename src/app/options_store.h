@@ -16,7 +16,7 @@ public:
   // Sets the defaults and reads the options file when it exists. `browserProgram` is the program
   // registered for web pages; without a registrar the integration switches only are recorded.
   // An options file that exists but cannot be read leaves the defaults and is reported by
-  // LoadError().
+  // LoadError(). Without an options file name the options live in memory only.
   OptionsStore(ProgramFiles files, std::string browserProgram,
                std::unique_ptr<tw::IIntegrationRegistrar> registrar = nullptr);
   // The same with the desktop's default web browser.
