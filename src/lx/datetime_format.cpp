@@ -58,7 +58,8 @@ public:
     while (i < pattern.size()) {
       const char starter = pattern[i];
       std::size_t count = 1;
-      while (i + count < pattern.size() && pattern[i + count] == starter) ++count;
+      while (i + count < pattern.size() && pattern[i + count] == starter)
+        ++count;
       char token = Upper(starter);
       if (token == 'M' && lastSpecifier == 'H') token = 'N';
       bool specifier = true;

@@ -29,9 +29,18 @@ enum class CharClass { Letter, Blank, Quote, Digit, Other, Control };
 bool IsAnsiLetter(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
   switch (c) {
-  case 0x83: case 0x88: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E:
-  case 0x9F: case 0xAA: case 0xB5: case 0xBA:
-    return true;
+  case 0x83:
+  case 0x88:
+  case 0x8A:
+  case 0x8C:
+  case 0x8E:
+  case 0x9A:
+  case 0x9C:
+  case 0x9E:
+  case 0x9F:
+  case 0xAA:
+  case 0xB5:
+  case 0xBA: return true;
   default: return c >= 0xC0 && c != 0xD7 && c != 0xF7;
   }
 }
@@ -74,7 +83,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 template <typename Names> std::optional<int> FindMonth(const Names& names, std::string_view word) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (!names[i].empty() && EqualsIgnoringAsciiCase(names[i], word)) return static_cast<int>(i) + 1;
+    if (!names[i].empty() && EqualsIgnoringAsciiCase(names[i], word))
+      return static_cast<int>(i) + 1;
   return std::nullopt;
 }
 
@@ -99,7 +109,11 @@ public:
       case 'h': hour = Number(0, 23); break;
       case 'n': minute = Number(0, 59); break;
       case 's': second = Number(0, 59); break;
-      case 'w': case 'a': case 'z': case '/': case ':': break;
+      case 'w':
+      case 'a':
+      case 'z':
+      case '/':
+      case ':': break;
       default: continue; // not a field letter
       }
       if (letter >= 'a' && letter <= 'z') lastLetter = letter;
@@ -156,7 +170,8 @@ std::vector<std::string> SplitDateTimeRuns(std::string_view value) {
   while (start < value.size()) {
     CharClass kind = ClassOf(static_cast<unsigned char>(value[start]));
     std::size_t end = start + 1;
-    while (end < value.size() && ClassOf(static_cast<unsigned char>(value[end])) == kind) ++end;
+    while (end < value.size() && ClassOf(static_cast<unsigned char>(value[end])) == kind)
+      ++end;
     runs.emplace_back(value.substr(start, end - start));
     start = end;
   }

@@ -62,7 +62,8 @@ std::vector<Piece> SplitQtFormat(const QString& format) {
       continue;
     }
     qsizetype run = 1;
-    while (i + run < format.size() && format[i + run] == c) ++run;
+    while (i + run < format.size() && format[i + run] == c)
+      ++run;
     auto field = [&](char letter, qsizetype length) {
       pieces.push_back({Piece::Field, std::string(static_cast<std::size_t>(length), letter), {}});
       i += length;
@@ -105,10 +106,12 @@ bool IsEmptyPiece(const Piece& piece) {
 }
 
 void TrimEnd(QString& text) {
-  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  while (!text.isEmpty() && text.back().isSpace())
+    text.chop(1);
 }
 void TrimStart(QString& text) {
-  while (!text.isEmpty() && text.front().isSpace()) text.remove(0, 1);
+  while (!text.isEmpty() && text.front().isSpace())
+    text.remove(0, 1);
 }
 
 // Leaves the time zone out together with the brackets and the blank that set it apart.
@@ -122,8 +125,8 @@ std::vector<Piece> WithoutZones(std::vector<Piece> pieces) {
         out.push_back(std::move(pieces[k]));
       continue;
     }
-    QString* before = !out.empty() && out.back().kind == Piece::Literal ? &out.back().literal
-                                                                        : nullptr;
+    QString* before =
+        !out.empty() && out.back().kind == Piece::Literal ? &out.back().literal : nullptr;
     QString* after = k + 1 < pieces.size() && pieces[k + 1].kind == Piece::Literal
                          ? &pieces[k + 1].literal
                          : nullptr;
@@ -224,7 +227,8 @@ std::string QtFormatToPattern(const QString& qtFormat) {
       if (!text->empty()) lastFieldLetter = '\0';
       continue;
     }
-    // Two fields of one letter side by side would read as one longer run: an empty quote parts them.
+    // Two fields of one letter side by side would read as one longer run: an empty quote parts
+    // them.
     if (piece.field.front() == lastFieldLetter) pattern += "\"\"";
     pattern += piece.field;
     lastFieldLetter = piece.field.back();
@@ -258,6 +262,8 @@ lx::TRegionalSettings ReadRegionalSettings(const QLocale& locale) {
   return r;
 }
 
-lx::TRegionalSettings ReadSystemRegionalSettings() { return ReadRegionalSettings(QLocale::system()); }
+lx::TRegionalSettings ReadSystemRegionalSettings() {
+  return ReadRegionalSettings(QLocale::system());
+}
 
 } // namespace platform

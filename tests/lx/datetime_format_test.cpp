@@ -59,11 +59,11 @@ TEST_F(DateFormatTest, MinuteRuleLooksAtTheNearestSpecifierBeforeTheRun) {
   ExpectAll({
       {"hh:mm", kMay12, "10:30"},
       {"HH:MM", kMay12, "10:30"},
-      {"hmmm", kMay12, "1030"},          // a long m run after h is still the minute
-      {"h'text'm", kMay12, "10text30"},  // quoted text does not count
-      {"h d m", kMay12, "10 12 5"},      // the day comes between
-      {"hh:mm:mm", kMay12, "10:30:05"},  // the second run follows the minute
-      {"h x m", kMay12, "10 x 30"},      // a plain letter is not a specifier
+      {"hmmm", kMay12, "1030"},         // a long m run after h is still the minute
+      {"h'text'm", kMay12, "10text30"}, // quoted text does not count
+      {"h d m", kMay12, "10 12 5"},     // the day comes between
+      {"hh:mm:mm", kMay12, "10:30:05"}, // the second run follows the minute
+      {"h x m", kMay12, "10 x 30"},     // a plain letter is not a specifier
       {"mm/dd", kMay12, "05/12"},
   });
 }
@@ -79,9 +79,9 @@ TEST_F(DateFormatTest, TwelveHourClockFollowsTheMarkers) {
       {"h A/P", At(2004, 5, 12, 1, 0), "1 A"},
       {"h ampm", At(2004, 5, 12, 23, 0), "11 PM"},
       {"h AMPM", At(2004, 5, 12, 11, 0), "11 AM"},
-      {"am/pm h", At(2004, 5, 12, 13, 0), "pm 1"},    // marker written before the hour
-      {"h 'am/pm'", At(2004, 5, 12, 13, 0), "13 am/pm"}, // quoted marker does not count
-      {"h h ampm", At(2004, 5, 12, 13, 0), "13 1 PM"},   // only up to the next hour
+      {"am/pm h", At(2004, 5, 12, 13, 0), "pm 1"},                // marker written before the hour
+      {"h 'am/pm'", At(2004, 5, 12, 13, 0), "13 am/pm"},          // quoted marker does not count
+      {"h h ampm", At(2004, 5, 12, 13, 0), "13 1 PM"},            // only up to the next hour
       {"h aaaa ampm", At(2004, 5, 12, 13, 0), "13 Wednesday PM"}, // first a is no marker
       {"h:nn a", At(2004, 5, 12, 13, 0), "13:00 a"},
       {"h 'x\"y' am/pm", At(2004, 5, 12, 13, 0), "1 x\"y pm"},
@@ -93,7 +93,7 @@ TEST_F(DateFormatTest, SeparatorsQuotesAndOtherCharacters) {
       {"d/m h:n", kMay12, "12/5 10:30"},
       {"'day' d", kMay12, "day 12"},
       {"\"it's\" d", kMay12, "it's 12"},
-      {"d 'at h", kMay12, "12 at h"},   // an unclosed quote runs to the end
+      {"d 'at h", kMay12, "12 at h"}, // an unclosed quote runs to the end
       {"d \"", kMay12, "12 "},
       {"''d", kMay12, "12"},
       {"#d! b", kMay12, "#12! b"},
@@ -150,7 +150,8 @@ TEST_F(DateFormatTest, OutputStopsAt256Characters) {
   std::string pattern(300, 'x');
   EXPECT_EQ(lx::FormatDateTimeByPattern(pattern, kMay12), std::string(256, 'x'));
   std::string names;
-  for (int k = 0; k < 30; ++k) names += "dddd|";
+  for (int k = 0; k < 30; ++k)
+    names += "dddd|";
   std::string out = lx::FormatDateTimeByPattern(names, kMay12);
   ASSERT_EQ(out.size(), 256u);
   EXPECT_EQ(out.substr(250), "Wednes"); // cut inside a name: 25 whole "Wednesday|", then 6
@@ -159,9 +160,9 @@ TEST_F(DateFormatTest, OutputStopsAt256Characters) {
 }
 
 TEST_F(DateFormatTest, ValuesOutsideTheCalendarShowAsZeros) {
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0,
-                     -693594.0}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+        -1e300, 2958466.0, -693594.0}) {
     EXPECT_EQ(lx::FormatDateTimeByPattern("dd-mm-yyyy hh:nn [mmm] [dddd]", bad),
               "00-00-0000 00:00 [] []")
         << bad;
