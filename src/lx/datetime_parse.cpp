@@ -24,25 +24,13 @@ const std::array<std::string_view, 12> kEnglishLongMonths = {
 
 enum class CharClass { Letter, Blank, Quote, Digit, Other, Control };
 
-// Letters of Windows-1252 beyond A-Z and a-z: the accented and ligature letters of 0x80-0x9F,
-// the ordinal indicators, micro sign and the Latin-1 letters.
+// The Windows-1252 characters that Unicode counts as letters.
 bool IsAnsiLetter(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  switch (c) {
-  case 0x83:
-  case 0x88:
-  case 0x8A:
-  case 0x8C:
-  case 0x8E:
-  case 0x9A:
-  case 0x9C:
-  case 0x9E:
-  case 0x9F:
-  case 0xAA:
-  case 0xB5:
-  case 0xBA: return true;
-  default: return c >= 0xC0 && c != 0xD7 && c != 0xF7;
-  }
+  static constexpr std::string_view kLettersBelowC0 =
+      "\x83\x88\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+  if (c >= 0xC0) return c != 0xD7 && c != 0xF7; // all but the multiplication and division signs
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         kLettersBelowC0.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 CharClass ClassOf(unsigned char c) {

@@ -163,17 +163,17 @@ bool HasMeaningInPatterns(char c) {
          c == '\'';
 }
 
-// Literal text as the pattern language copies it: plain where nothing in it would be read as a
-// specifier, otherwise in double quotes, with a double quote itself in single quotes.
+// Literal text as the pattern language copies it: the stretch from the first to the last
+// character that the language would read goes in double quotes, a double quote itself in single
+// quotes; blanks and punctuation around it stay plain.
 std::string QuoteLiteral(const std::string& text) {
-  bool plain = true;
-  for (char c : text)
-    if (HasMeaningInPatterns(c)) plain = false;
-  if (plain) return text;
-  std::string out;
+  auto first = std::find_if(text.begin(), text.end(), HasMeaningInPatterns);
+  if (first == text.end()) return text;
+  auto last = std::find_if(text.rbegin(), text.rend(), HasMeaningInPatterns).base();
+  std::string out(text.begin(), first);
   bool open = false;
-  for (char c : text) {
-    if (c == '"') {
+  for (auto it = first; it != last; ++it) {
+    if (*it == '"') {
       if (open) out += '"';
       open = false;
       out += "'\"'";
@@ -181,9 +181,10 @@ std::string QuoteLiteral(const std::string& text) {
     }
     if (!open) out += '"';
     open = true;
-    out += c;
+    out += *it;
   }
   if (open) out += '"';
+  out.append(last, text.end());
   return out;
 }
 
