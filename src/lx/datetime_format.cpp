@@ -11,7 +11,7 @@ namespace lx {
 
 namespace {
 
-// The span the calendar covers: 1 January 0001 up to, not including, 1 January 10000.
+// The days the calendar covers: 1 January 0001 up to, not including, 1 January 10000.
 constexpr double kFirstDay = -693593;
 constexpr double kPastLastDay = 2958466;
 
@@ -42,7 +42,10 @@ class Formatter {
 public:
   explicit Formatter(TDateTime value) {
     // A value outside the calendar (a damaged stored date, say) shows as all zeros.
-    if (std::isfinite(value) && value >= kFirstDay && value < kPastLastDay) {
+    // Before the epoch the time of day counts backwards from the day, so the day is the value
+    // without its fraction.
+    if (std::isfinite(value) && std::trunc(value) >= kFirstDay &&
+        std::trunc(value) < kPastLastDay) {
       date_ = DecodeDate(value);
       time_ = DecodeTime(value);
       weekday_ = DayOfWeek(value);

@@ -167,7 +167,9 @@ TEST_F(DateFormatTest, ValuesOutsideTheCalendarShowAsZeros) {
               "00-00-0000 00:00 [] []")
         << bad;
   }
-  EXPECT_EQ(lx::FormatDateTimeByPattern("d mmm yyyy", At(1, 1, 1)), "1 Jan 0001");
+  // Before the epoch the time of day is taken away from the day.
+  EXPECT_EQ(lx::FormatDateTimeByPattern("d mmm yyyy hh:nn", lx::EncodeDate(1, 1, 1) - 0.5),
+            "1 Jan 0001 12:00");
   EXPECT_EQ(lx::FormatDateTimeByPattern("d mmm yyyy hh:nn", At(9999, 12, 31, 23, 59)),
             "31 Dec 9999 23:59");
 }
