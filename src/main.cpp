@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/program_files.h"
 #include "lx/regional.h"
 #include "platform/locale_settings.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tallowin");
   lx::SetRegional(platform::ReadSystemRegionalSettings());
-  app::TForm_Main window;
+  app::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
   window.show();
   return application.exec();
 }
