@@ -30,6 +30,7 @@ public:
 class TSpanReader : public TByteReader {
 public:
   explicit TSpanReader(std::string_view bytes) : bytes_(bytes) {}
+  TSpanReader(std::string&&) = delete; // would read from a string that is gone
   void ReadBytes(void* buffer, std::size_t count) override;
   std::size_t Remaining() const override { return bytes_.size() - position_; }
   std::size_t Position() const { return position_; }

@@ -113,6 +113,7 @@ void CheckRoom(const Dib& dib, std::size_t count) {
   if (rows * kCell > dib.height) Fail(kBadData);
 }
 
+// At most 8 bytes: the value holds no more.
 void PutLittle(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
     out.push_back(static_cast<char>(value >> (8 * i)));
@@ -131,7 +132,7 @@ void PutBitmapHeaders(std::string& out, std::uint32_t headersSize, int height, i
   PutLittle(out, static_cast<std::uint32_t>(bitsPerPixel), 2);
   PutLittle(out, 0, 4); // uncompressed
   PutLittle(out, imageSize, 4);
-  PutLittle(out, 0, 16); // resolution, colours used, important colours
+  out.append(16, '\0'); // resolution, colours used, important colours
 }
 
 } // namespace
