@@ -1,0 +1,15 @@
+// Case folding of Windows-1252 text: the letters of the user's language as the files hold them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lx {
+
+// The lower-case form of one Windows-1252 character: A-Z, the Latin-1 capitals 0xC0-0xDE
+// (but not the multiplication sign 0xD7), and the capitals 0x8A, 0x8C, 0x8E and 0x9F.
+char AnsiLowerChar(char c);
+
+std::string AnsiLowerCase(std::string_view text);
+
+} // namespace lx
