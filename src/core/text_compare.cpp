@@ -1,21 +1,12 @@
 // Case-insensitive text comparison, plain or through the installed locale collation.
 #include "core/text_compare.h"
 
+#include "lx/ansi_case.h"
+
 namespace tw {
 namespace {
 
-unsigned char LowerAnsi(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  // À..Þ except the multiplication sign.
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-  switch (c) {
-  case 0x8A: return 0x9A; // Š
-  case 0x8C: return 0x9C; // Œ
-  case 0x8E: return 0x9E; // Ž
-  case 0x9F: return 0xFF; // Ÿ
-  }
-  return c;
-}
+unsigned char LowerAnsi(char c) { return static_cast<unsigned char>(lx::AnsiLowerChar(c)); }
 
 TTextComparer& Installed() {
   static TTextComparer comparer;
@@ -27,8 +18,8 @@ TTextComparer& Installed() {
 int CompareTextPlain(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const int ca = LowerAnsi(static_cast<unsigned char>(a[i]));
-    const int cb = LowerAnsi(static_cast<unsigned char>(b[i]));
+    const int ca = LowerAnsi(a[i]);
+    const int cb = LowerAnsi(b[i]);
     if (ca != cb) return ca - cb;
   }
   if (a.size() == b.size()) return 0;
