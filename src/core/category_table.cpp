@@ -64,17 +64,25 @@ const TIcon16& TCategoryTable::Icon(int index) const {
 bool TCategoryTable::InstallStandardCategories(const TCategoryNameStore* store, lx::Ask& ask) {
   names_ = FactoryCategoryNames();
   source_ = TCategorySource::Standard;
+  std::string failure;
+  // The icons are installed even when the names could not be read, so that a closed file's
+  // custom icons never stay behind under the standard names.
   try {
     names_ = StandardCategoryNames(store);
-    icons_ = BuiltInCategoryIcons();
-    return true;
   } catch (const std::exception& e) {
+    failure = e.what();
     source_ = TCategorySource::Failed;
-    ask.Show(std::string("Error loading standard category icons from internal resource: ") +
-                 e.what(),
-             lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error, lx::MsgButtons::Ok);
-    return false;
   }
+  try {
+    icons_ = BuiltInCategoryIcons();
+  } catch (const std::exception& e) {
+    if (source_ != TCategorySource::Failed) failure = e.what();
+    source_ = TCategorySource::Failed;
+  }
+  if (source_ != TCategorySource::Failed) return true;
+  ask.Show("Error loading standard category icons from internal resource: " + failure,
+           lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error, lx::MsgButtons::Ok);
+  return false;
 }
 
 void TCategoryTable::SaveStandardNames(TCategoryNameStore& store) const {

@@ -135,8 +135,10 @@ TEST(CategoryInstall, AFailureIsShownAndMarksTheTableFailed) {
   EXPECT_EQ(ask.Last().caption, "Error");
   EXPECT_EQ(ask.Last().kind, lx::MsgKind::Error);
   EXPECT_EQ(ask.Last().buttons, lx::MsgButtons::Ok);
-  // The program goes on with the factory names; the next installation recovers.
+  // The program goes on with the factory names and the built-in icons; the next installation
+  // recovers.
   EXPECT_EQ(table.Names(), tw::FactoryCategoryNames());
+  EXPECT_EQ(table.Icons(), tw::BuiltInCategoryIcons());
   EXPECT_TRUE(table.InstallStandardCategories(nullptr, ask));
   EXPECT_EQ(table.CategorySource(), TCategorySource::Standard);
 }
