@@ -1,0 +1,232 @@
+// The program options, the find settings, their defaults and how they persist in the options file.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lx/font_attributes.h"
+#include "lx/shortcut_text.h"
+
+namespace tw {
+class IIntegrationRegistrar;
+}
+
+namespace app {
+
+struct TTallowinOptions {
+  bool AsterisksInPasswordField = false;
+  bool AsterisksInUsernameField = false;
+  bool AutoClearClipboard = false;
+  int32_t AutoClearClipboardInt = 0; // seconds
+  bool AutoHideAccount = false;
+  int32_t AutoHideTimeout = 0; // minutes
+  bool AutoReopen = false;
+  bool AutoResort = false;
+  bool AutoSave = false;
+  bool BalloonAlerts = false;
+  std::string BrowserProgram;
+  bool ConfirmDelete = false;
+  bool ConfirmExit = false;
+  bool CopyOnDblClick = false;
+  bool CopySetIgnoreFlag = false;
+  std::string DateFormat;
+  bool DragTextAllow = false;
+  int32_t DropDownCount = 0;
+  uint8_t ESCAction = 0; // 0 to 5
+  bool HideAccountOnMinimize = false;
+  bool HideBlankMemo = false;
+  bool HideUnloadsFile = false;
+  bool HighlightNetLinks = false;
+  lx::TShortCut HotKey = 0;
+  bool HotKeyActivate = false;
+  lx::TShortCut HotKeySetUser = 0;
+  lx::TShortCut HotKeySetPass = 0;
+  bool HotKeyUserPassPerform = false;
+  bool HotKeyWarn = false;
+  bool IconInTray = false;
+  bool KeepOnTop = false;
+  std::string LastCopyPath;
+  std::string LastFile;
+  bool LoadLastFile = false;
+  bool LoadSpecificFile = false;
+  lx::TlxFontAttributes MainFont;
+  bool MakeBackup = false;
+  lx::TlxFontAttributes MemoFont;
+  bool MemoWordWrap = false;
+  bool MinimizeOnTimeOut = false;
+  uint8_t MinPassLen = 0;
+  bool MRUUse = false;
+  uint8_t MRUCount = 0;
+  bool MRUFullPaths = false;
+  bool NoRegistry = false;
+  std::string PassFileToLoad;
+  int32_t PasswordTimeout = 0; // seconds
+  bool PermitUnencrypted = false;
+  bool ProtectClipboard = false;
+  int32_t RndPassUpAlphW = 0;
+  int32_t RndPassNumW = 0;
+  int32_t RndPassNonAlphW = 0;
+  bool RndPassAllowSpace = false;
+  int32_t RndPassMinLen = 0;
+  int32_t RndPassMaxLen = 0;
+  std::string RndPassTemplate;
+  bool RndPassTemplateUse = false;
+  int32_t SendUserPassDelay = 0; // milliseconds
+  bool SendUserPassShowErrors = false;
+  bool ShowTooltips = false;
+  uint8_t SortOrder = 0;
+  bool StartMinimized = false;
+  int32_t TrayTipDelay = 0; // milliseconds
+  bool URLAllowApproximate = false;
+  uint8_t URLClickAction = 0;
+  bool URLUseCurrentOnNoMatch = false;
+  bool XPMenu = false;
+  bool IEContextualMenu = false;
+  bool AssociateVXC = false;
+  bool AssociateACC = false;
+  bool WSContextualMenu = false;
+};
+
+// The section name and the key of every field; `MainFont` and `MemoFont` name their own sections.
+struct TTallowinOptionsIniStrRec {
+  std::string_view Section, AsterisksInPasswordField, AsterisksInUsernameField, AutoClearClipboard,
+      AutoClearClipboardInt, AutoHideAccount, AutoHideTimeout, AutoReopen, AutoResort, AutoSave,
+      BalloonAlerts, BrowserProgram, ConfirmDelete, ConfirmExit, CopyOnDblClick, CopySetIgnoreFlag,
+      DateFormat, DragTextAllow, DropDownCount, ESCAction, HideAccountOnMinimize, HideBlankMemo,
+      HideUnloadsFile, HighlightNetLinks, HotKey, HotKeyActivate, HotKeySetUser, HotKeySetPass,
+      HotKeyUserPassPerform, HotKeyWarn, IconInTray, KeepOnTop, LastCopyPath, LastFile,
+      LoadLastFile, LoadSpecificFile, MainFont, MakeBackup, MemoFont, MemoWordWrap,
+      MinimizeOnTimeOut, MinPassLen, MRUUse, MRUCount, MRUFullPaths, NoRegistry, PassFileToLoad,
+      PasswordTimeout, PermitUnencrypted, ProtectClipboard, RndPassUpAlphW, RndPassNumW,
+      RndPassNonAlphW, RndPassAllowSpace, RndPassMinLen, RndPassMaxLen, RndPassTemplate,
+      RndPassTemplateUse, SendUserPassDelay, SendUserPassShowErrors, ShowTooltips, SortOrder,
+      StartMinimized, TrayTipDelay, URLAllowApproximate, URLClickAction, URLUseCurrentOnNoMatch,
+      IEContextualMenu, AssociateVXC, AssociateACC, WSContextualMenu, XPMenu;
+};
+inline constexpr TTallowinOptionsIniStrRec TTallowinOptionsIniStr = {
+    "TallowinOptions",
+    "AsterisksInPasswordField",
+    "AsterisksInUsernameField",
+    "AutoClearClipboard",
+    "AutoClearClipboardInt",
+    "AutoHideAccount",
+    "AutoHideTimeout",
+    "AutoReopen",
+    "AutoResort",
+    "AutoSave",
+    "BalloonAlerts",
+    "BrowserProgram",
+    "ConfirmDelete",
+    "ConfirmExit",
+    "CopyOnDblClick",
+    "CopySetIgnoreFlag",
+    "DateFormat",
+    "DragTextAllow",
+    "DropDownCount",
+    "ESCAction",
+    "HideAccountOnMinimize",
+    "HideBlankMemo",
+    "HideUnloadsFile",
+    "HighlightNetLinks",
+    "HotKey",
+    "HotKeyActivate",
+    "HotKeySetUser",
+    "HotKeySetPass",
+    "HotKeyUserPassPerform",
+    "HotKeyWarn",
+    "IconInTray",
+    "KeepOnTop",
+    "LastCopyPath",
+    "LastFile",
+    "LoadLastFile",
+    "LoadSpecificFile",
+    "MainFont",
+    "MakeBackup",
+    "MemoFont",
+    "MemoWordWrap",
+    "MinimizeOnTimeOut",
+    "MinPassLen",
+    "MRUUse",
+    "MRUCount",
+    "MRUFullPaths",
+    "NoRegistry",
+    "PassFileToLoad",
+    "PasswordTimeout",
+    "PermitUnencrypted",
+    "ProtectClipboard",
+    "RndPassUpAlphW",
+    "RndPassNumW",
+    "RndPassNonAlphW",
+    "RndPassAllowSpace",
+    "RndPassMinLen",
+    "RndPassMaxLen",
+    "RndPassTemplate",
+    "RndPassTemplateUse",
+    "SendUserPassDelay",
+    "SendUserPassShowErrors",
+    "ShowTooltips",
+    "SortOrder",
+    "StartMinimized",
+    "TrayTipDelay",
+    "URLAllowApproximate",
+    "URLClickAction",
+    "URLUseCurrentOnNoMatch",
+    "IEContextualMenu",
+    "AssociateVXC",
+    "AssociateACC",
+    "WSContextualMenu",
+    "XPMenu",
+};
+
+// The built-in shortcuts: Shift+Ctrl+F6, Shift+Alt+F6, Ctrl+Alt+F6.
+inline constexpr lx::TShortCut kDefaultHotKey = 0x6075;
+inline constexpr lx::TShortCut kDefaultHotKeySetUser = 0xA075;
+inline constexpr lx::TShortCut kDefaultHotKeySetPass = 0xC075;
+
+// `LookIn` members: the fields searched when `LookInAll` is off.
+inline constexpr size_t liAccountNames = 0;
+inline constexpr size_t liUsernames = 1;
+inline constexpr size_t liPassphrases = 2;
+inline constexpr size_t liNoteAndMemo = 3;
+
+struct TFindOptions {
+  bool MatchCase = false;
+  bool WrapAround = false;
+  bool EntireScope = false;
+  bool LookInAll = false;
+  // Members 4 to 7 can come from the file but no search uses them.
+  std::bitset<8> LookIn;
+};
+
+struct TFindOptionsIniStrRec {
+  std::string_view Section, EntireScope, LookIn, LookInAll, MatchCase, WrapAround;
+};
+inline constexpr TFindOptionsIniStrRec TFindOptionsIniStr = {
+    "FindOptions", "EntireScope", "LookIn", "LookInAll", "MatchCase", "WrapAround"};
+
+// Every field to its default. `browserProgram` is the program registered for web pages
+// (platform::ProgramForExtension(".html", true)); the four integration switches are set on and
+// applied at once through the registrar.
+void SetDefaultOptions(TTallowinOptions& options, std::string_view browserProgram,
+                       tw::IIntegrationRegistrar& registrar);
+void SetDefaultFindOptions(TFindOptions& find);
+
+// `LookIn` as four letters, "x" for a member present and "o" for one absent; reading adds the
+// member for each "x" among the first eight letters and removes none.
+std::string LookInToText(const std::bitset<8>& lookIn);
+void AddLookInFromText(std::bitset<8>& lookIn, std::string_view text);
+
+// Reads both records; a key that is absent or cannot be read leaves its field as it was, and
+// the read values are corrected as the program needs them. The four integration switches are
+// applied with their values. Nothing happens when the file does not exist.
+void LoadOptions(const std::string& fileName, TTallowinOptions& options, TFindOptions& find,
+                 tw::IIntegrationRegistrar& registrar);
+
+// Writes both records (and applies the integration switches as they are written), then replaces
+// the file in one step. Throws lx::Error "Unable to write to %s", leaving the file as it was.
+void SaveOptions(const std::string& fileName, const TTallowinOptions& options,
+                 const TFindOptions& find, tw::IIntegrationRegistrar& registrar);
+
+} // namespace app

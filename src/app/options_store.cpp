@@ -1,0 +1,43 @@
+// Defaults and load at start, save on demand, for the options of the running program.
+#include "app/options_store.h"
+
+#include "lx/error.h"
+#include "platform/xdg_apps.h"
+
+namespace app {
+
+OptionsStore::OptionsStore(ProgramFiles files, std::string browserProgram,
+                           std::unique_ptr<tw::IIntegrationRegistrar> registrar)
+    : files_(std::move(files)), registrar_(std::move(registrar)) {
+  if (!registrar_) registrar_ = std::make_unique<tw::RecordingIntegrationRegistrar>();
+  SetDefaultOptions(Options, browserProgram, *registrar_);
+  SetDefaultFindOptions(Find);
+  if (files_.OptionsFileName.empty()) return;
+  try {
+    LoadOptions(files_.OptionsFileName, Options, Find, *registrar_);
+  } catch (const lx::Error& e) {
+    loadError_ = e.what();
+  }
+}
+
+OptionsStore::OptionsStore(ProgramFiles files)
+    : OptionsStore(std::move(files), platform::ProgramForExtension(".html", true)) {}
+
+void OptionsStore::Save() const {
+  if (files_.OptionsFileName.empty()) return;
+  SaveOptions(files_.OptionsFileName, Options, Find, *registrar_);
+}
+
+tw::TImportOptions OptionsStore::DefaultImportOptions() const {
+  tw::TImportOptions o;
+  tw::SetDefaultImportOptions(o, files_.ProgramFolder);
+  return o;
+}
+
+tw::TExportOptions OptionsStore::DefaultExportOptions() const {
+  tw::TExportOptions o;
+  tw::SetDefaultExportOptions(o, files_.ProgramFolder);
+  return o;
+}
+
+} // namespace app

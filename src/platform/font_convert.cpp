@@ -1,0 +1,53 @@
+// Conversions between stored font descriptions and QFont/QColor.
+#include "platform/font_convert.h"
+
+#include "platform/qt_text.h"
+
+namespace platform {
+
+void FontAttributesToFont(const lx::TlxFontAttributes& a, QFont& font) {
+  font.setFamily(FromAnsi(a.Name));
+  if (a.Size > 0) font.setPointSize(a.Size);
+  font.setFixedPitch(a.Pitch == lx::fpFixed);
+  font.setBold(a.Style.Bold);
+  font.setItalic(a.Style.Italic);
+  font.setUnderline(a.Style.Underline);
+  font.setStrikeOut(a.Style.StrikeOut);
+}
+
+lx::TlxFontAttributes FontAttributesFromFont(const QFont& font, std::optional<QColor> textColor,
+                                             lx::TlxFontAttributes previous) {
+  lx::TlxFontAttributes a = std::move(previous);
+  // A face that Windows-1252 cannot hold cannot be stored; the previous one stays.
+  if (auto name = ToAnsi(font.family())) a.Name = *name;
+  if (font.pointSize() > 0) a.Size = font.pointSize();
+  if (font.fixedPitch()) {
+    a.Pitch = lx::fpFixed;
+  } else if (a.Pitch == lx::fpFixed) {
+    a.Pitch = lx::fpDefault;
+  }
+  a.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+  if (textColor) a.Color = QColorToColor(*textColor);
+  return a;
+}
+
+QColor ColorToQColor(lx::TColor color, const QPalette& palette) {
+  auto bits = static_cast<uint32_t>(color);
+  if ((bits >> 24) == 0xFF) {
+    switch (bits & 0xFF) {
+    case 5: return palette.color(QPalette::Base);
+    case 26: return palette.color(QPalette::Link);
+    default: return palette.color(QPalette::Text);
+    }
+  }
+  return QColor(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+}
+
+lx::TColor QColorToColor(const QColor& color) {
+  QColor rgb = color.toRgb();
+  return static_cast<lx::TColor>(static_cast<uint32_t>(rgb.red()) |
+                                 static_cast<uint32_t>(rgb.green()) << 8 |
+                                 static_cast<uint32_t>(rgb.blue()) << 16);
+}
+
+} // namespace platform
