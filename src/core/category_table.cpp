@@ -23,9 +23,11 @@ TCategoryNames FactoryCategoryNames() {
   return names;
 }
 
-std::string TMemoryCategoryNameStore::ReadName(int index, const std::string& def) const {
-  auto it = Names.find(index);
-  return it == Names.end() ? def : it->second;
+TCategoryNames TMemoryCategoryNameStore::ReadNames(const TCategoryNames& defaults) const {
+  TCategoryNames names = defaults;
+  for (const auto& [index, name] : Names)
+    if (IsCategoryIndex(index)) names[index] = name;
+  return names;
 }
 
 void TMemoryCategoryNameStore::WriteNames(const TCategoryNames& names) {
@@ -34,11 +36,7 @@ void TMemoryCategoryNameStore::WriteNames(const TCategoryNames& names) {
 }
 
 TCategoryNames StandardCategoryNames(const TCategoryNameStore* store) {
-  TCategoryNames names = FactoryCategoryNames();
-  if (store)
-    for (int i = 0; i < kCategoryCount; ++i)
-      names[i] = store->ReadName(i, names[i]);
-  return names;
+  return store ? store->ReadNames(FactoryCategoryNames()) : FactoryCategoryNames();
 }
 
 TCategoryTable::TCategoryTable() : names_(FactoryCategoryNames()) {}

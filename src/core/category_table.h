@@ -28,8 +28,9 @@ TCategoryNames FactoryCategoryNames();
 class TCategoryNameStore {
 public:
   virtual ~TCategoryNameStore() = default;
-  // The stored name of entry index, or def when there is none (also when the file is missing).
-  virtual std::string ReadName(int index, const std::string& def) const = 0;
+  // The stored names; an entry without one (and every entry when there is no file) keeps the
+  // name given in defaults. Throws lx::Error when the names cannot be read.
+  virtual TCategoryNames ReadNames(const TCategoryNames& defaults) const = 0;
   // Stores all 30 names and commits them. Throws lx::Error when they cannot be written.
   virtual void WriteNames(const TCategoryNames& names) = 0;
 };
@@ -37,7 +38,7 @@ public:
 // A store held in memory, for tests and for callers without an options file.
 class TMemoryCategoryNameStore : public TCategoryNameStore {
 public:
-  std::string ReadName(int index, const std::string& def) const override;
+  TCategoryNames ReadNames(const TCategoryNames& defaults) const override;
   void WriteNames(const TCategoryNames& names) override;
   std::map<int, std::string> Names; // by entry index
 };

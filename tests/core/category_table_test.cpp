@@ -57,7 +57,9 @@ tw::TCategoryTable CustomTable() {
 
 class FailingStore : public tw::TCategoryNameStore {
 public:
-  std::string ReadName(int, const std::string&) const override { throw lx::Error("I/O error 5"); }
+  tw::TCategoryNames ReadNames(const tw::TCategoryNames&) const override {
+    throw lx::Error("I/O error 5");
+  }
   void WriteNames(const tw::TCategoryNames&) override { throw lx::Error("File access denied"); }
 };
 
