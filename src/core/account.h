@@ -1,0 +1,54 @@
+// One stored account and the filler that overwrites its secrets when it is released.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lx/datetime_value.h"
+
+namespace tw {
+
+// Overwrites names, user names and passphrases (and the open file's access passphrase) before
+// they are released.
+inline constexpr std::string_view kReleaseFiller =
+    "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
+
+// Zeroes every byte the string's buffer holds, then puts the filler in its place.
+void OverwriteWithFiller(std::string& text);
+
+// Number of entries of the category table; a category outside 0..kCategoryCount-1 names none.
+inline constexpr int kCategoryCount = 30;
+inline bool IsCategoryIndex(std::int32_t category) {
+  return category >= 0 && category < kCategoryCount;
+}
+
+class TAccount {
+public:
+  // The initial values: "New account", category 0, created now (the installed clock), no expiry.
+  TAccount();
+  ~TAccount();
+  TAccount(const TAccount&) = delete;
+  TAccount& operator=(const TAccount&) = delete;
+
+  // Copies every stored field (Name to Expires); Visible stays as it is.
+  void Assign(const TAccount& source);
+
+  // Puts the filler into Name, Username and Passphrase; the destructor does it on release.
+  void OverwriteSecrets();
+
+  bool Visible = true; // passes the category filter; memory only
+  std::string Name = "New account";
+  std::string Username;
+  std::string Passphrase;
+  // Kept as stored, even outside 0..29; see IsCategoryIndex before using it as an index.
+  std::int32_t Category = 0;
+  std::string URL;
+  std::string Email;
+  std::string Memo;
+  std::string Note;
+  lx::TDateTime Created;
+  lx::TDateTime Expires = 0; // 0 = never
+};
+
+} // namespace tw

@@ -1,0 +1,82 @@
+// Little-endian numbers and length-prefixed strings over the core's byte reader and writer.
+#include "core/byte_stream.h"
+
+#include <cstring>
+#include <limits>
+
+#include "lx/error.h"
+
+namespace tw {
+
+void TSpanReader::ReadBytes(void* buffer, std::size_t count) {
+  if (count > Remaining()) throw lx::Error(kStreamReadError);
+  if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
+  position_ += count;
+}
+
+void TSpanReader::Skip(std::size_t count) {
+  if (count > Remaining()) throw lx::Error(kStreamReadError);
+  position_ += count;
+}
+
+void TStringWriter::WriteBytes(const void* data, std::size_t count) {
+  out_.append(static_cast<const char*>(data), count);
+}
+
+namespace {
+
+template <typename T> T ReadLittle(TByteReader& in) {
+  unsigned char b[sizeof(T)];
+  in.ReadBytes(b, sizeof(T));
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    v |= std::uint64_t(b[i]) << (8 * i);
+  return static_cast<T>(v);
+}
+
+template <typename T> void WriteLittle(TByteWriter& out, T value) {
+  unsigned char b[sizeof(T)];
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    b[i] = static_cast<unsigned char>(value >> (8 * i));
+  out.WriteBytes(b, sizeof(T));
+}
+
+} // namespace
+
+std::uint8_t ReadUInt8(TByteReader& in) { return ReadLittle<std::uint8_t>(in); }
+std::uint16_t ReadUInt16(TByteReader& in) { return ReadLittle<std::uint16_t>(in); }
+std::uint32_t ReadUInt32(TByteReader& in) { return ReadLittle<std::uint32_t>(in); }
+std::int32_t ReadInt32(TByteReader& in) { return static_cast<std::int32_t>(ReadUInt32(in)); }
+
+std::string ReadRaw(TByteReader& in, std::size_t count) {
+  if (count > in.Remaining()) throw lx::Error(kStreamReadError);
+  std::string bytes(count, '\0');
+  in.ReadBytes(bytes.data(), count);
+  return bytes;
+}
+
+std::string ReadPrefixedString(TByteReader& in) {
+  const std::int32_t n = ReadInt32(in);
+  if (n <= 0) return {};
+  return ReadRaw(in, static_cast<std::size_t>(n));
+}
+
+void WriteUInt8(TByteWriter& out, std::uint8_t value) { WriteLittle(out, value); }
+void WriteUInt16(TByteWriter& out, std::uint16_t value) { WriteLittle(out, value); }
+void WriteUInt32(TByteWriter& out, std::uint32_t value) { WriteLittle(out, value); }
+void WriteInt32(TByteWriter& out, std::int32_t value) {
+  WriteLittle(out, static_cast<std::uint32_t>(value));
+}
+
+void WriteRaw(TByteWriter& out, std::string_view bytes) {
+  out.WriteBytes(bytes.data(), bytes.size());
+}
+
+void WritePrefixedString(TByteWriter& out, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw lx::Error("String too long for the stream");
+  WriteInt32(out, static_cast<std::int32_t>(text.size()));
+  WriteRaw(out, text);
+}
+
+} // namespace tw

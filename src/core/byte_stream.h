@@ -1,0 +1,71 @@
+// A minimal byte reader and writer for the blocks the core reads from and writes into a file
+// body, with the little-endian numbers and length-prefixed strings of that body.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tw {
+
+// The text of every read beyond the end of the bytes.
+inline constexpr const char* kStreamReadError = "Stream read error";
+
+class TByteReader {
+public:
+  virtual ~TByteReader() = default;
+  // Reads exactly count bytes; throws lx::Error kStreamReadError when fewer remain.
+  virtual void ReadBytes(void* buffer, std::size_t count) = 0;
+  virtual std::size_t Remaining() const = 0;
+};
+
+class TByteWriter {
+public:
+  virtual ~TByteWriter() = default;
+  virtual void WriteBytes(const void* data, std::size_t count) = 0;
+};
+
+// Reads from bytes held elsewhere, which must outlive the reader.
+class TSpanReader : public TByteReader {
+public:
+  explicit TSpanReader(std::string_view bytes) : bytes_(bytes) {}
+  TSpanReader(std::string&&) = delete; // would read from a string that is gone
+  void ReadBytes(void* buffer, std::size_t count) override;
+  std::size_t Remaining() const override { return bytes_.size() - position_; }
+  std::size_t Position() const { return position_; }
+  // Moves past count bytes; throws as ReadBytes when fewer remain.
+  void Skip(std::size_t count);
+
+private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+// Appends to a string.
+class TStringWriter : public TByteWriter {
+public:
+  explicit TStringWriter(std::string& out) : out_(out) {}
+  void WriteBytes(const void* data, std::size_t count) override;
+
+private:
+  std::string& out_;
+};
+
+std::uint8_t ReadUInt8(TByteReader& in);
+std::uint16_t ReadUInt16(TByteReader& in);
+std::uint32_t ReadUInt32(TByteReader& in);
+std::int32_t ReadInt32(TByteReader& in);
+// count bytes as a string; the count is checked against what remains before anything is reserved.
+std::string ReadRaw(TByteReader& in, std::size_t count);
+// A 32-bit signed length n, then n bytes; n of 0 or less gives the empty text.
+std::string ReadPrefixedString(TByteReader& in);
+
+void WriteUInt8(TByteWriter& out, std::uint8_t value);
+void WriteUInt16(TByteWriter& out, std::uint16_t value);
+void WriteUInt32(TByteWriter& out, std::uint32_t value);
+void WriteInt32(TByteWriter& out, std::int32_t value);
+void WriteRaw(TByteWriter& out, std::string_view bytes);
+void WritePrefixedString(TByteWriter& out, std::string_view text);
+
+} // namespace tw
