@@ -4,12 +4,15 @@
 #include "app/main_window.h"
 #include "app/program_files.h"
 #include "lx/regional.h"
+#include "core/text_compare.h"
 #include "platform/locale_settings.h"
+#include "platform/text_collation.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tallowin");
   lx::SetRegional(platform::ReadSystemRegionalSettings());
+  tw::InstallTextComparer(platform::LocaleTextComparer());
   app::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
   window.show();
   return application.exec();
