@@ -1,0 +1,202 @@
+// The password-file reader: header, passphrase loop, information block, categories block and
+// account records, with the messages of each failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "lx/error.h"
+#include "passfile/account_record.h"
+#include "passfile/body_reader.h"
+#include "passfile/cipher.h"
+#include "passfile/passfile_io.h"
+
+namespace tw {
+namespace {
+
+constexpr const char* kWrongPassphrase =
+    "The passphrase you entered is not correct. You must enter "
+    "the correct passphrase to open the file.";
+
+// The texts the file system's failures are shown with.
+std::string OpenFailureText(int err) {
+  switch (err) {
+  case ENOENT:
+  case ENOTDIR: return "File not found";
+  case EACCES:
+  case EPERM:
+  case EISDIR: return "File access denied";
+  default: return "I/O error " + std::to_string(err);
+  }
+}
+
+class TReadOnlyFile {
+public:
+  TReadOnlyFile() = default;
+  ~TReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TReadOnlyFile(const TReadOnlyFile&) = delete;
+  TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
+
+  // Empty on success, else the failure's text.
+  std::string Open(const std::string& name) {
+    do {
+      fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return OpenFailureText(errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return OpenFailureText(errno);
+    if (S_ISDIR(st.st_mode)) return OpenFailureText(EISDIR);
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return {};
+  }
+
+  // As many bytes as the file still holds, up to count; a read failure ends the bytes.
+  std::size_t Read(void* buffer, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + got, count - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    position_ += got;
+    return got;
+  }
+
+  int Descriptor() const { return fd_; }
+  // The bytes after the ones read so far, by the size the file had when it was opened.
+  std::uint64_t Left() const { return size_ > position_ ? size_ - position_ : 0; }
+
+private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0, position_ = 0;
+};
+
+std::uint32_t LittleEndian32(const std::uint8_t* b) {
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+         std::uint32_t(b[3]) << 24;
+}
+
+} // namespace
+
+std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
+                                           TCategoryTable& categories, IPassphrasePrompt& prompt,
+                                           IPassFileHost& host, lx::Ask& ask) {
+  auto showError = [&](const std::string& text, const char* caption = "Error") {
+    ask.Show(text, caption, lx::MsgKind::Error, lx::MsgButtons::Ok);
+  };
+
+  TReadOnlyFile file;
+  if (std::string failure = file.Open(info.FileName); !failure.empty()) {
+    showError("Error opening password file: " + failure);
+    return nullptr;
+  }
+
+  std::uint8_t header[kPassFileHeaderSize];
+  if (file.Read(header, sizeof header) < sizeof header) {
+    showError("Password file error: header has incorrect size");
+    return nullptr;
+  }
+  const std::string signature(reinterpret_cast<const char*>(header), kPassFileSignature.size());
+  if (signature != kPassFileSignature) {
+    showError("Password file error: invalid header ID: " + signature +
+                  "\r\n(You may be trying to open an unsupported file type.)",
+              "Warning");
+    return nullptr;
+  }
+  const int version = header[5];
+  if (version < kPassFileFirstVersion || version > kPassFileVersion) {
+    showError("Cannot open file: unsupported file version: " + std::to_string(version));
+    return nullptr;
+  }
+  const bool encrypted = header[6] != kHeaderNotEncrypted;
+  // No cipher goes by that number; refused before the session is touched.
+  if (encrypted && !IsKnownAlgorithm(header[7])) {
+    showError("Password file error: unsupported encryption algorithm: " +
+              std::to_string(header[7]));
+    return nullptr;
+  }
+  info.Encrypted = encrypted;
+  if (encrypted) {
+    info.Algorithm = header[7];
+  } else {
+    info.Algorithm = kAlgorithmBlowfish;
+    WipeString(info.AccessPassphrase);
+    info.AccessPassphrase = kFixedPassphrase;
+  }
+  host.SetPreviouslyUnencrypted(!encrypted);
+
+  // A short verifier keeps zeros in the missing bytes, which can only mismatch.
+  std::uint8_t stored[kVerifierSize] = {};
+  file.Read(stored, sizeof stored);
+
+  TKeyedCipher keyed;
+  for (;;) {
+    if (encrypted) {
+      std::string answer = prompt.AskPassphrase(info.FileName);
+      if (answer.empty()) return nullptr;
+      WipeString(info.AccessPassphrase);
+      info.AccessPassphrase.assign(answer);
+      WipeString(answer);
+    }
+    keyed = KeyCipher(info.Algorithm, info.AccessPassphrase);
+    if (VerifierMatches(keyed.Verifier, stored)) break;
+    BurnCipher(*keyed.Cipher);
+    if (ask.Show(kWrongPassphrase, "Information", lx::MsgKind::Information,
+                 lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
+      if (encrypted) WipeString(info.AccessPassphrase);
+      return nullptr;
+    }
+  }
+
+  // The length is checked against the file before anything is reserved for the body.
+  const std::uint32_t bodyLength = LittleEndian32(header + 8);
+  if (bodyLength > file.Left()) {
+    BurnCipher(*keyed.Cipher);
+    showError("Size mismatch: \r\nRead bytes:     " + std::to_string(file.Left()) +
+              "\r\nExpected bytes: " + std::to_string(bodyLength));
+    return nullptr;
+  }
+
+  TBodyReader body(file.Descriptor(), *keyed.Cipher, bodyLength);
+  auto list = std::make_unique<TAccountList>();
+  try {
+    ReadInfoBlock(body, info);
+  } catch (const std::exception& e) {
+    BurnCipher(*keyed.Cipher);
+    showError(e.what());
+    return nullptr;
+  }
+
+  try {
+    if (version >= 4) {
+      info.CustomCategories = body.ReadInt32();
+      info.CategoryCount = body.ReadInt32();
+      // A damaged block is not reported: the session installs the standard set instead.
+      if (info.CustomCategories != 0)
+        categories.ReadCategoriesBlock(body, info.CategoryCount, ForMerge);
+    }
+    for (std::int32_t i = 0; i < info.AccountCount; ++i) {
+      auto account = std::make_unique<TAccount>();
+      ReadAccountRecord(body, version, *account);
+      list->Add(std::move(account));
+    }
+  } catch (const std::exception& e) {
+    BurnCipher(*keyed.Cipher);
+    list.reset();
+    host.SetFileLoaded(false);
+    showError(std::string("Unexpected error while loading account data: ") + e.what());
+    return nullptr;
+  }
+  BurnCipher(*keyed.Cipher);
+  host.SetFileLoaded(true);
+  return list;
+}
+
+} // namespace tw

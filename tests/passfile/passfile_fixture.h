@@ -1,0 +1,107 @@
+// The surroundings of the password-file reader and writer in tests: a scripted passphrase
+// prompt, a host that records what it is told, a fixed clock and a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/category_table.h"
+#include "lx/clock.h"
+#include "lx/datetime_value.h"
+#include "lx/safe_file.h"
+#include "passfile/passfile_io.h"
+#include "support/passfile_bytes.h"
+#include "support/scripted_ask.h"
+
+namespace testing_support {
+
+class ScriptedPrompt : public tw::IPassphrasePrompt {
+public:
+  ScriptedPrompt& Answer(std::string passphrase) {
+    answers_.push_back(std::move(passphrase));
+    return *this;
+  }
+  std::string AskPassphrase(const std::string& fileName) override {
+    asked.push_back(fileName);
+    if (answers_.empty()) return {};
+    std::string a = answers_.front();
+    answers_.pop_front();
+    return a;
+  }
+  std::vector<std::string> asked;
+
+private:
+  std::deque<std::string> answers_;
+};
+
+class RecordingHost : public tw::IPassFileHost {
+public:
+  void SetPreviouslyUnencrypted(bool value) override { previouslyUnencrypted = value; }
+  void SetFileLoaded(bool value) override { fileLoaded = value; }
+  void SetLastFile(const std::string& fileName) override { lastFile = fileName; }
+  bool MRUUse() const override { return mruUse; }
+  void AddRecentFile(const std::string& fileName) override { recent.push_back(fileName); }
+  void RefreshTitle() override { ++titleRefreshes; }
+
+  bool mruUse = false;
+  std::optional<bool> previouslyUnencrypted, fileLoaded;
+  std::optional<std::string> lastFile;
+  std::vector<std::string> recent;
+  int titleRefreshes = 0;
+};
+
+inline lx::TDateTime TestNow() {
+  return lx::EncodeDate(2024, 5, 17) + lx::EncodeTime(10, 30, 0, 0);
+}
+
+class ClockInstaller {
+public:
+  explicit ClockInstaller(const lx::Clock& clock) { lx::InstallClock(&clock); }
+  ~ClockInstaller() { lx::InstallClock(nullptr); }
+};
+
+class PassFileTest : public ::testing::Test {
+protected:
+  PassFileTest() {
+    dir = std::filesystem::temp_directory_path() /
+          ("tw_passfile_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~PassFileTest() override { std::filesystem::remove_all(dir); }
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Contents(const std::string& path) const { return lx::ReadWholeFile(path); }
+
+  std::unique_ptr<tw::TAccountList> Read(const std::string& path, bool forMerge = false) {
+    info = tw::TPassFileInfo();
+    info.FileName = path;
+    return tw::ReadPassFile(info, forMerge, categories, prompt, host, ask);
+  }
+  bool Write(const tw::TAccountList* list) {
+    return tw::WritePassFile(info, list, categories, host, ask);
+  }
+
+  std::filesystem::path dir;
+  lx::FixedClock clock{TestNow()};
+  ClockInstaller installer{clock};
+  ScriptedAsk ask;
+  ScriptedPrompt prompt;
+  RecordingHost host;
+  tw::TCategoryTable categories;
+  tw::TPassFileInfo info;
+};
+
+} // namespace testing_support
