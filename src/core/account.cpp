@@ -31,6 +31,8 @@ void OverwriteWithFiller(std::string& text) {
 
 TAccount::TAccount() : Created(lx::Now()) {}
 
+TAccount::TAccount(lx::TDateTime created) : Created(created) {}
+
 TAccount::~TAccount() { OverwriteSecrets(); }
 
 void TAccount::OverwriteSecrets() {

@@ -27,6 +27,9 @@ class TAccount {
 public:
   // The initial values: "New account", category 0, created now (the installed clock), no expiry.
   TAccount();
+  // The same with the creation date given, for readers that set it from a file anyway and
+  // need not ask the clock for every account.
+  explicit TAccount(lx::TDateTime created);
   ~TAccount();
   TAccount(const TAccount&) = delete;
   TAccount& operator=(const TAccount&) = delete;

@@ -2,6 +2,10 @@
 #include "passfile/account_record.h"
 
 #include <exception>
+#include <limits>
+#include <string>
+
+#include "lx/error.h"
 
 namespace tw {
 namespace {
@@ -34,24 +38,31 @@ void ReadAccountRecord(TBodyReader& in, int version, TAccount& account) {
   if (version >= 3) in.ReadString(account.Note);
 }
 
-void WriteAccountRecord(TBodyStream& out, const TAccount& account) {
-  WriteStreamString(account.Name, out);
-  WriteStreamString(account.Username, out);
-  WriteStreamString(account.Passphrase, out);
-  WriteStreamString(account.URL, out);
-  WriteStreamString(account.Email, out);
-  WriteStreamString(account.Memo, out);
-  WriteStreamInteger(account.Category, out);
-  WriteStreamDateTime(out, account.Created);
-  WriteStreamDateTime(out, account.Expires);
-  WriteStreamString(account.Note, out);
+void WriteAccountRecord(TBodyWriter& out, const TAccount& account) {
+  out.WriteString(account.Name);
+  out.WriteString(account.Username);
+  out.WriteString(account.Passphrase);
+  out.WriteString(account.URL);
+  out.WriteString(account.Email);
+  out.WriteString(account.Memo);
+  out.WriteInt32(account.Category);
+  out.WriteDouble(account.Created);
+  out.WriteDouble(account.Expires);
+  out.WriteString(account.Note);
 }
 
 std::size_t AccountRecordSize(const TAccount& account) {
   constexpr std::size_t kFixed =
       7 * sizeof(std::int32_t) + sizeof(std::int32_t) + 2 * sizeof(double);
-  return kFixed + account.Name.size() + account.Username.size() + account.Passphrase.size() +
-         account.URL.size() + account.Email.size() + account.Memo.size() + account.Note.size();
+  std::size_t size = kFixed;
+  for (const std::string* text : {&account.Name, &account.Username, &account.Passphrase,
+                                  &account.URL, &account.Email, &account.Memo, &account.Note}) {
+    // A longer text cannot be told by its length prefix.
+    if (text->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+      throw lx::Error("Stream write error");
+    size += text->size();
+  }
+  return size;
 }
 
 } // namespace tw

@@ -5,7 +5,7 @@
 
 #include "core/account.h"
 #include "passfile/body_reader.h"
-#include "passfile/body_stream.h"
+#include "passfile/body_writer.h"
 
 namespace tw {
 
@@ -15,7 +15,7 @@ namespace tw {
 void ReadAccountRecord(TBodyReader& in, int version, TAccount& account);
 
 // The version-4 layout.
-void WriteAccountRecord(TBodyStream& out, const TAccount& account);
+void WriteAccountRecord(TBodyWriter& out, const TAccount& account);
 // The bytes WriteAccountRecord writes for the account.
 std::size_t AccountRecordSize(const TAccount& account);
 

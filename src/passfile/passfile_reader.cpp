@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "lx/error.h"
@@ -164,37 +165,43 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
     return nullptr;
   }
 
-  TBodyReader body(file.Descriptor(), *keyed.Cipher, bodyLength);
-  auto list = std::make_unique<TAccountList>();
-  try {
-    ReadInfoBlock(body, info);
-  } catch (const std::exception& e) {
+  // The reader's pieces are wiped and the cipher burnt as soon as the body has been read.
+  std::optional<TBodyReader> body(std::in_place, file.Descriptor(), *keyed.Cipher, bodyLength);
+  auto release = [&] {
+    body.reset();
     BurnCipher(*keyed.Cipher);
+  };
+  try {
+    ReadInfoBlock(*body, info);
+  } catch (const std::exception& e) {
+    release();
     showError(e.what());
     return nullptr;
   }
 
+  auto list = std::make_unique<TAccountList>();
   try {
     if (version >= 4) {
-      info.CustomCategories = body.ReadInt32();
-      info.CategoryCount = body.ReadInt32();
+      info.CustomCategories = body->ReadInt32();
+      info.CategoryCount = body->ReadInt32();
       // A damaged block is not reported: the session installs the standard set instead.
       if (info.CustomCategories != 0)
-        categories.ReadCategoriesBlock(body, info.CategoryCount, ForMerge);
+        categories.ReadCategoriesBlock(*body, info.CategoryCount, ForMerge);
     }
     for (std::int32_t i = 0; i < info.AccountCount; ++i) {
-      auto account = std::make_unique<TAccount>();
-      ReadAccountRecord(body, version, *account);
+      // Versions 2 to 4 store the creation date; version 1 accounts keep the moment of reading.
+      auto account = version == 1 ? std::make_unique<TAccount>() : std::make_unique<TAccount>(0.0);
+      ReadAccountRecord(*body, version, *account);
       list->Add(std::move(account));
     }
   } catch (const std::exception& e) {
-    BurnCipher(*keyed.Cipher);
+    release();
     list.reset();
     host.SetFileLoaded(false);
     showError(std::string("Unexpected error while loading account data: ") + e.what());
     return nullptr;
   }
-  BurnCipher(*keyed.Cipher);
+  release();
   host.SetFileLoaded(true);
   return list;
 }

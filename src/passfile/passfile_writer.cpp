@@ -1,5 +1,6 @@
-// The password-file writer: the plain body built in memory, then header, verifier and the body
-// enciphered piece by piece into a temporary file that replaces the target.
+// The password-file writer: everything that can fail is settled before the file is touched; then
+// header, verifier and the body, enciphered piece by piece as it is produced, go to a temporary
+// file that replaces the target.
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -12,42 +13,33 @@
 #include "passfile/account_record.h"
 #include "passfile/body_stream.h"
 #include "passfile/body_stream_adapters.h"
+#include "passfile/body_writer.h"
 #include "passfile/cipher.h"
 #include "passfile/passfile_io.h"
 
 namespace tw {
 namespace {
 
-constexpr std::size_t kPieceSize = 64 * 1024;
-static_assert(kPieceSize % TDCP_blockcipher64::BlockSize == 0);
+// The part of the body before the accounts: the information block, the two category fields and
+// the categories block when the file carries one.
+TBodyStream BodyHead(const TPassFileInfo& info, const TCategoryTable& categories) {
+  TBodyStream head;
+  TBodyStreamWriter writer(head);
+  WriteInfoBlock(writer, info);
+  WriteStreamInteger(info.CustomCategories, head);
+  WriteStreamInteger(info.CategoryCount, head);
+  if (info.CustomCategories != 0) categories.WriteCategoriesBlock(writer);
+  return head;
+}
 
-// The information block, the two category fields, the categories block when the file carries
-// one, then every account. Room for all of it is reserved once.
-TBodyStream BuildBody(const TPassFileInfo& info, const TAccountList& list,
-                      const TCategoryTable& categories) {
-  std::string categoriesBlock;
-  if (info.CustomCategories != 0) {
-    TStringWriter out(categoriesBlock);
-    categories.WriteCategoriesBlock(out);
-  }
-  std::size_t size = kInfoBlockSize + 2 * sizeof(std::int32_t) + categoriesBlock.size();
+std::uint64_t BodySize(const TBodyStream& head, const TAccountList& list) {
+  std::uint64_t size = head.Size();
   for (int i = 0; i < list.Count(); ++i)
     size += AccountRecordSize(list.Items(i));
   // The header holds the length in 32 bits.
   if (size > std::numeric_limits<std::uint32_t>::max())
     throw lx::Error("The password data is too large for the file format");
-
-  SecureBytes room;
-  room.reserve(size);
-  TBodyStream body(std::move(room));
-  TBodyStreamWriter writer(body);
-  WriteInfoBlock(writer, info);
-  WriteStreamInteger(info.CustomCategories, body);
-  WriteStreamInteger(info.CategoryCount, body);
-  WriteStreamBlock(body, categoriesBlock.data(), categoriesBlock.size());
-  for (int i = 0; i < list.Count(); ++i)
-    WriteAccountRecord(body, list.Items(i));
-  return body;
+  return size;
 }
 
 void PutLittleEndian32(std::uint8_t* b, std::uint32_t value) {
@@ -81,11 +73,13 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
   host.SetLastFile(info.FileName);
   host.SetPreviouslyUnencrypted(!info.Encrypted);
 
-  TBodyStream body;
+  TBodyStream head;
+  std::uint64_t bodySize = 0;
   try {
     if (categories.CategorySource() == TCategorySource::Custom) info.CustomCategories = 1;
     info.CategoryCount = kWrittenCategoryCount;
-    body = BuildBody(info, *list, categories);
+    head = BodyHead(info, categories);
+    bodySize = BodySize(head, *list);
   } catch (const std::exception& e) {
     showError(std::string("Unexpected error while saving password data: ") + e.what());
     return false;
@@ -96,7 +90,7 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
   header[5] = kPassFileVersion;
   header[6] = info.Encrypted ? kHeaderEncrypted : kHeaderNotEncrypted;
   header[7] = info.Algorithm;
-  PutLittleEndian32(header + 8, static_cast<std::uint32_t>(body.Size()));
+  PutLittleEndian32(header + 8, static_cast<std::uint32_t>(bodySize));
 
   std::optional<lx::AtomicFileWriter> file;
   try {
@@ -112,13 +106,12 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
     file->Write(header, sizeof header);
     keyed = KeyCipher(info.Algorithm, info.AccessPassphrase);
     file->Write(keyed.Verifier.data(), keyed.Verifier.size());
-    SecureBytes piece(std::min(body.Size(), kPieceSize));
-    for (std::size_t done = 0; done < body.Size();) {
-      const std::size_t n = std::min(piece.size(), body.Size() - done);
-      EncryptChained(*keyed.Cipher, body.Data() + done, piece.data(), n);
-      file->Write(piece.data(), n);
-      done += n;
-    }
+    TBodyWriter body(*file, *keyed.Cipher);
+    body.Write(head.Data(), head.Size());
+    for (int i = 0; i < list->Count(); ++i)
+      WriteAccountRecord(body, list->Items(i));
+    body.Finish();
+    if (body.Written() != bodySize) throw lx::Error("Stream write error");
     file->Commit();
     written = true;
   } catch (const std::exception& e) {
@@ -131,7 +124,6 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
   }
   // An uncommitted temporary file is removed here; the target stays as it was.
   file.reset();
-  body = TBodyStream();
   if (keyed.Cipher) BurnCipher(*keyed.Cipher);
   host.RefreshTitle();
   return written;

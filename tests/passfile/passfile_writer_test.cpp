@@ -295,3 +295,60 @@ TEST_F(PassFileWriterTest, ALongerCommentIsCutToEightyThreeCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PassFileWriterTest, BodiesOfManyPiecesRoundTripByteForByte) {
+  // Records that straddle the pieces the body is enciphered and read in, and one text longer
+  // than a piece.
+  std::vector<AccountBytes> accounts;
+  for (int i = 0; i < 3000; ++i) {
+    AccountBytes a{"Account " + std::to_string(i),
+                   std::string(i % 37, 'u'),
+                   std::string(i % 23, 'p'),
+                   "http://" + std::to_string(i),
+                   std::string(i % 101, 'e'),
+                   "",
+                   i % 30,
+                   kCreated + i,
+                   double(i % 2),
+                   std::string(i % 13, 'n')};
+    if (i == 1500) a.memo = std::string(200000, 'M');
+    accounts.push_back(a);
+  }
+  for (int algorithm : {0, 1}) {
+    SCOPED_TRACE(algorithm);
+    NewInfo("big.ack", true, static_cast<std::uint8_t>(algorithm), "pw");
+    tw::TAccountList list;
+    for (const auto& a : accounts)
+      list.Add(Account(a));
+    ASSERT_TRUE(Write(&list));
+
+    InfoBlockBytes block;
+    block.created = kCreated;
+    block.modified = testing_support::TestNow();
+    block.comment = "Work";
+    block.accountCount = 3000;
+    Bytes body;
+    body.Raw(block.Encode()).I32(0).I32(30);
+    for (const auto& a : accounts)
+      body.Raw(a.Encode(4));
+    ASSERT_EQ(Contents(Path("big.ack")),
+              testing_support::EncryptedFileBytes(4, algorithm, "pw", body.data));
+
+    prompt.Answer("pw");
+    auto read = Read(Path("big.ack"));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Count(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+      const tw::TAccount& a = read->Items(i);
+      ASSERT_EQ(a.Name, accounts[i].name);
+      ASSERT_EQ(a.Memo, accounts[i].memo);
+      ASSERT_EQ(a.Email, accounts[i].email);
+      ASSERT_EQ(a.Created, accounts[i].created);
+      ASSERT_EQ(a.Note, accounts[i].note);
+    }
+  }
+}
+
+} // namespace

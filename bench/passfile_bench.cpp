@@ -1,0 +1,330 @@
+// Reading and writing a password file of 100,000 accounts of about 200 bytes each, beside the
+// chained cipher alone over the same number of body bytes, and the peak memory of a read and a
+// write. Prints the ratios the reader and writer aim at after the table.
+//
+// The file lives in $TALLOWIN_BENCH_DIR, else /dev/shm when it exists (so that the figures are
+// of the program and not of the disk's flush), else the temporary folder.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "core/account_list.h"
+#include "core/category_table.h"
+#include "lx/ask.h"
+#include "passfile/cipher.h"
+#include "passfile/passfile_host.h"
+#include "passfile/passfile_io.h"
+
+namespace {
+
+constexpr int kAccounts = 100000;
+constexpr const char* kPassphrase = "benchmark passphrase";
+
+class SilentAsk : public lx::Ask {
+public:
+  lx::MsgAnswer Show(const std::string& text, const std::string&, lx::MsgKind,
+                     lx::MsgButtons) override {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    return lx::MsgAnswer::Cancel;
+  }
+};
+
+class FixedPrompt : public tw::IPassphrasePrompt {
+public:
+  std::string AskPassphrase(const std::string&) override { return kPassphrase; }
+};
+
+std::string BenchFolder() {
+  if (const char* dir = std::getenv("TALLOWIN_BENCH_DIR")) return dir;
+  if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+  return std::filesystem::temp_directory_path().string();
+}
+
+std::string FilePath(int algorithm) {
+  return BenchFolder() + "/tallowin_bench_" + std::to_string(::getpid()) + "_" +
+         std::to_string(algorithm) + ".ack";
+}
+
+// Printable text of a length between lo and hi, drawn from a fixed sequence.
+class Text {
+public:
+  std::string Next(int lo, int hi) {
+    const int n = lo + static_cast<int>(Draw() % static_cast<unsigned>(hi - lo + 1));
+    std::string s(static_cast<std::size_t>(n), ' ');
+    for (auto& c : s)
+      c = static_cast<char>('a' + Draw() % 26);
+    return s;
+  }
+  std::uint32_t Draw() {
+    x_ ^= x_ << 13, x_ ^= x_ >> 17, x_ ^= x_ << 5;
+    return x_;
+  }
+
+private:
+  std::uint32_t x_ = 2463534242u;
+};
+
+// Field lengths averaging 154 characters, which with the lengths, category and dates of a
+// record make about 200 bytes.
+std::unique_ptr<tw::TAccountList> MakeAccounts() {
+  auto list = std::make_unique<tw::TAccountList>();
+  Text text;
+  for (int i = 0; i < kAccounts; ++i) {
+    auto a = std::make_unique<tw::TAccount>();
+    a->Name = text.Next(12, 28);
+    a->Username = text.Next(8, 20);
+    a->Passphrase = text.Next(12, 24);
+    a->URL = "https://" + text.Next(17, 37);
+    a->Email = text.Next(15, 29);
+    a->Memo = text.Next(10, 40);
+    a->Note = text.Next(10, 30);
+    a->Category = static_cast<std::int32_t>(text.Draw() % 30);
+    a->Expires = 45000 + text.Draw() % 1000;
+    list->Add(std::move(a));
+  }
+  return list;
+}
+
+// Runs in a child process of its own, so that no memory freed earlier is reused.
+template <typename F> void InChild(F measure) {
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    measure();
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+struct Fixture {
+  std::string path;
+  std::size_t bodySize = 0;
+};
+
+// Writes the file once per algorithm and keeps its name and body size.
+const Fixture& FileFor(int algorithm) {
+  static std::map<int, Fixture> fixtures;
+  auto found = fixtures.find(algorithm);
+  if (found != fixtures.end()) return found->second;
+  Fixture f;
+  f.path = FilePath(algorithm);
+  // Made in a child, so that this process's heap stays small for the memory measurements.
+  InChild([&] {
+    auto list = MakeAccounts();
+    tw::TPassFileInfo info;
+    info.FileName = f.path;
+    info.Algorithm = static_cast<std::uint8_t>(algorithm);
+    info.AccessPassphrase = kPassphrase;
+    tw::TCategoryTable categories;
+    tw::TDetachedPassFileHost host;
+    SilentAsk ask;
+    if (!tw::WritePassFile(info, list.get(), categories, host, ask)) std::abort();
+  });
+  std::ifstream in(f.path, std::ios::binary);
+  unsigned char header[12];
+  in.read(reinterpret_cast<char*>(header), 12);
+  f.bodySize = header[8] | header[9] << 8 | header[10] << 16 | std::size_t(header[11]) << 24;
+  return fixtures[algorithm] = f;
+}
+
+void Read(benchmark::State& state, int algorithm) {
+  const Fixture& f = FileFor(algorithm);
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  tw::TDetachedPassFileHost host;
+  SilentAsk ask;
+  for (auto _ : state) {
+    tw::TPassFileInfo info;
+    info.FileName = f.path;
+    auto list = tw::ReadPassFile(info, false, categories, prompt, host, ask);
+    if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bodySize));
+}
+
+void Write(benchmark::State& state, int algorithm) {
+  const Fixture& f = FileFor(algorithm);
+  auto list = MakeAccounts();
+  tw::TCategoryTable categories;
+  tw::TDetachedPassFileHost host;
+  SilentAsk ask;
+  tw::TPassFileInfo info;
+  info.FileName = f.path + ".out";
+  info.Algorithm = static_cast<std::uint8_t>(algorithm);
+  info.AccessPassphrase = kPassphrase;
+  for (auto _ : state) {
+    if (!tw::WritePassFile(info, list.get(), categories, host, ask))
+      state.SkipWithError("write failed");
+  }
+  std::filesystem::remove(info.FileName);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bodySize));
+}
+
+void CipherOnly(benchmark::State& state, int algorithm, bool encrypt) {
+  const std::size_t size = FileFor(algorithm).bodySize;
+  tw::SecureBytes data(size, 0x5A);
+  tw::SecureBytes out(size);
+  auto keyed = tw::KeyCipher(algorithm, kPassphrase);
+  for (auto _ : state) {
+    tw::ResetChain(*keyed.Cipher);
+    if (encrypt)
+      tw::EncryptChained(*keyed.Cipher, data.data(), out.data(), size);
+    else
+      tw::DecryptChained(*keyed.Cipher, data.data(), data.data(), size);
+    benchmark::DoNotOptimize(data.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void ReadBlowfish(benchmark::State& s) { Read(s, tw::kAlgorithmBlowfish); }
+void DecipherBlowfish(benchmark::State& s) { CipherOnly(s, tw::kAlgorithmBlowfish, false); }
+void WriteBlowfish(benchmark::State& s) { Write(s, tw::kAlgorithmBlowfish); }
+void EncipherBlowfish(benchmark::State& s) { CipherOnly(s, tw::kAlgorithmBlowfish, true); }
+void ReadIdea(benchmark::State& s) { Read(s, tw::kAlgorithmIdea); }
+void DecipherIdea(benchmark::State& s) { CipherOnly(s, tw::kAlgorithmIdea, false); }
+void WriteIdea(benchmark::State& s) { Write(s, tw::kAlgorithmIdea); }
+void EncipherIdea(benchmark::State& s) { CipherOnly(s, tw::kAlgorithmIdea, true); }
+
+BENCHMARK(ReadBlowfish)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DecipherBlowfish)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WriteBlowfish)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncipherBlowfish)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DecipherIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WriteIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(EncipherIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps the CPU and real time of every run so that the goals can be printed at the end.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      std::string name = run.benchmark_name();
+      name = name.substr(0, name.find('/'));
+      cpu_[name] = run.GetAdjustedCPUTime();
+      real_[name] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void PrintGoals() const {
+    auto ratio = [](const std::map<std::string, double>& t, const char* a, const char* b) {
+      auto x = t.find(a), y = t.find(b);
+      return x == t.end() || y == t.end() ? 0.0 : x->second / y->second;
+    };
+    std::printf("\nGoals (CPU time; real time in brackets)\n");
+    const char* pairs[][3] = {{"ReadBlowfish", "DecipherBlowfish", "read / decipher, Blowfish"},
+                              {"WriteBlowfish", "EncipherBlowfish", "write / encipher, Blowfish"},
+                              {"ReadIdea", "DecipherIdea", "read / decipher, IDEA"},
+                              {"WriteIdea", "EncipherIdea", "write / encipher, IDEA"}};
+    for (const auto& p : pairs)
+      std::printf("  %-28s %.2fx [%.2fx] (goal <= 1.3x)\n", p[2], ratio(cpu_, p[0], p[1]),
+                  ratio(real_, p[0], p[1]));
+  }
+
+private:
+  std::map<std::string, double> cpu_, real_;
+};
+
+// Kilobytes of the named line of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  return -1;
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Starts the high-water mark of the resident set afresh at the current size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void MeasureMemory(int algorithm) {
+  const Fixture& f = FileFor(algorithm);
+  const double body = static_cast<double>(f.bodySize) / 1024;
+  InChild([&] {
+    tw::TCategoryTable categories;
+    FixedPrompt prompt;
+    tw::TDetachedPassFileHost host;
+    SilentAsk ask;
+    tw::TPassFileInfo info;
+    info.FileName = f.path;
+    ResetPeak();
+    const long before = StatusKb("VmRSS");
+    const double started = CpuMs();
+    auto list = tw::ReadPassFile(info, false, categories, prompt, host, ask);
+    const double readMs = CpuMs() - started;
+    const long peak = StatusKb("VmHWM"), after = StatusKb("VmRSS");
+    // The same number of bytes deciphered alone, after the read so that it doesn't count above.
+    tw::SecureBytes data(f.bodySize, 0x5A);
+    auto keyed = tw::KeyCipher(algorithm, kPassphrase);
+    const double cipherStarted = CpuMs();
+    tw::DecryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
+    const double cipherMs = CpuMs() - cipherStarted;
+    std::printf("  read,  %-9s once in a fresh process: %.1f ms CPU, deciphering alone %.1f ms: "
+                "%.2fx\n",
+                tw::kAlgorithmNames[algorithm], readMs, cipherMs, readMs / cipherMs);
+    std::printf("  read,  %-9s peak %6ld KiB = %.2fx the plain body (%.0f KiB); the accounts "
+                "read hold %ld KiB = %.2fx (goal <= 3x)\n",
+                tw::kAlgorithmNames[algorithm], peak - before, (peak - before) / body, body,
+                after - before, (after - before) / body);
+  });
+  InChild([&] {
+    auto list = MakeAccounts();
+    tw::TCategoryTable categories;
+    tw::TDetachedPassFileHost host;
+    SilentAsk ask;
+    tw::TPassFileInfo info;
+    info.FileName = f.path + ".mem";
+    info.Algorithm = static_cast<std::uint8_t>(algorithm);
+    info.AccessPassphrase = kPassphrase;
+    ResetPeak();
+    const long before = StatusKb("VmRSS");
+    tw::WritePassFile(info, list.get(), categories, host, ask);
+    const long peak = StatusKb("VmHWM");
+    std::filesystem::remove(info.FileName);
+    std::printf("  write, %-9s peak %6ld KiB = %.2fx the plain body (goal <= 3x)\n",
+                tw::kAlgorithmNames[algorithm], peak - before, (peak - before) / body);
+  });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // The files are made before any measurement, so that every child finds them.
+  for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
+    FileFor(algorithm);
+  std::printf("Peak memory above the resident set at the start of the operation\n");
+  for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
+    MeasureMemory(algorithm);
+  std::printf("\n");
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGoals();
+  benchmark::Shutdown();
+  for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
+    std::filesystem::remove(FileFor(algorithm).path);
+  return 0;
+}
