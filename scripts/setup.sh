@@ -9,6 +9,7 @@ packages=(
   libbotan-2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev openssl
+  nlohmann-json3-dev
   xvfb xauth libx11-dev libxtst-dev libxkbcommon-dev
   fonts-dejavu-core
 )

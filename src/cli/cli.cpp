@@ -1,5 +1,6 @@
 // The command table of tallowin-cli, usage text and error reporting.
 #include "cli/cli.h"
+#include "cli/cmd_passfile.h"
 
 #include <ostream>
 
@@ -23,11 +24,20 @@ int Version(Context& ctx) {
 
 const Command kCommands[] = {
     {"--version", "--version", Version},
+    {"info", "info FILE", InfoCommand},
+    {"list", "list FILE", ListCommand},
+    {"show", "show FILE NAME [--show-passphrase]", ShowCommand},
+    {"new", "new FILE [--algorithm blowfish|idea] [--comment TEXT] [--no-encryption] [--force]",
+     NewCommand},
+    {"passwd", "passwd FILE [--no-encryption]", PasswdCommand},
+    {"dump", "dump FILE", DumpCommand},
+    {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
 };
 
 void Usage(std::ostream& os) {
   os << "usage: tallowin-cli COMMAND [ARGS]\ncommands:\n";
-  for (const auto& c : kCommands) os << "  tallowin-cli " << c.usage << '\n';
+  for (const auto& c : kCommands)
+    os << "  tallowin-cli " << c.usage << '\n';
 }
 } // namespace
 

@@ -1,0 +1,16 @@
+// tallowin-cli commands over password files: info, list, show, new, passwd, dump and load.
+#pragma once
+
+#include "cli/context.h"
+
+namespace cli {
+
+int InfoCommand(Context& ctx);
+int ListCommand(Context& ctx);
+int ShowCommand(Context& ctx);
+int NewCommand(Context& ctx);
+int PasswdCommand(Context& ctx);
+int DumpCommand(Context& ctx);
+int LoadCommand(Context& ctx);
+
+} // namespace cli

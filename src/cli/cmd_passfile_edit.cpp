@@ -1,0 +1,118 @@
+// tallowin-cli new and passwd: creating a password file and changing its passphrase.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+
+#include "cli/cmd_passfile.h"
+#include "cli/message_lines.h"
+#include "cli/passfile_document.h"
+#include "cli/passphrase_input.h"
+#include "lx/charset.h"
+#include "lx/error.h"
+#include "lx/file_info.h"
+#include "passfile/cipher.h"
+#include "passfile/secure_memory.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kNewUsage = "usage: tallowin-cli new FILE [--algorithm blowfish|idea] "
+                                  "[--comment TEXT] [--no-encryption] [--force]";
+constexpr const char* kPasswdUsage = "usage: tallowin-cli passwd FILE [--no-encryption]";
+// The new-file dialog keeps comments to this length.
+constexpr std::size_t kNewFileCommentLength = 80;
+
+std::optional<std::uint8_t> AlgorithmNamed(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "blowfish") return tw::kAlgorithmBlowfish;
+  if (lower == "idea") return tw::kAlgorithmIdea;
+  return std::nullopt;
+}
+
+} // namespace
+
+int NewCommand(Context& ctx) {
+  ParsedArgs args = ParseArgs(ctx.args, {"algorithm", "comment"}, {"no-encryption", "force"});
+  if (args.positional.size() != 1) {
+    ctx.err << kNewUsage << '\n';
+    return 2;
+  }
+  const bool encrypted = !args.Has("no-encryption");
+  std::uint8_t algorithm = tw::kAlgorithmBlowfish;
+  if (auto name = args.Value("algorithm")) {
+    auto named = AlgorithmNamed(*name);
+    if (!named || !encrypted) {
+      ctx.err << (named ? "tallowin-cli: --algorithm and --no-encryption exclude each other\n"
+                        : "tallowin-cli: unknown algorithm \"" + *name + "\" (blowfish or idea)\n")
+              << kNewUsage << '\n';
+      return 2;
+    }
+    algorithm = *named;
+  }
+  auto comment = lx::Utf8ToAnsi(args.Value("comment").value_or(""));
+  if (!comment) {
+    ctx.err << "tallowin-cli: the comment holds a character Windows-1252 cannot hold\n";
+    return 2;
+  }
+  if (comment->size() > kNewFileCommentLength) {
+    ctx.err << "tallowin-cli: the comment is longer than " << kNewFileCommentLength
+            << " characters\n";
+    return 2;
+  }
+
+  LineBreakAsk ask(ctx);
+  const std::string path = args.positional[0];
+  if (std::filesystem::exists(path)) {
+    if (!args.Has("force") &&
+        ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
+                 "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
+      ctx.err << "tallowin-cli: \"" << path << "\" was not overwritten (use --force)\n";
+      return 1;
+    }
+  } else if (!lx::IsValidFileName(path)) {
+    ask.Show(lx::Format("\"%s\" is not a valid file name.", {path}), "Error", lx::MsgKind::Error,
+             lx::MsgButtons::Ok);
+    return 1;
+  }
+
+  PassFileDocument doc;
+  doc.Info.FileName = path;
+  doc.Info.Encrypted = encrypted;
+  doc.Info.Algorithm = algorithm;
+  doc.Info.Comment = *comment;
+  if (encrypted) {
+    auto passphrase = ReadNewPassphrase(ctx, ask);
+    if (!passphrase) return 1;
+    doc.Info.AccessPassphrase = *passphrase;
+    tw::WipeString(*passphrase);
+  }
+  doc.Accounts = std::make_unique<tw::TAccountList>();
+  return SavePassFile(ask, doc) ? 0 : 1;
+}
+
+int PasswdCommand(Context& ctx) {
+  ParsedArgs args = ParseArgs(ctx.args, {}, {"no-encryption"});
+  if (args.positional.size() != 1) {
+    ctx.err << kPasswdUsage << '\n';
+    return 2;
+  }
+  LineBreakAsk ask(ctx);
+  PassFileDocument doc;
+  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  if (args.Has("no-encryption")) {
+    doc.Info.Encrypted = false;
+  } else {
+    auto passphrase = ReadNewPassphrase(ctx, ask);
+    if (!passphrase) return 1;
+    doc.Info.Encrypted = true;
+    tw::WipeString(doc.Info.AccessPassphrase);
+    doc.Info.AccessPassphrase = *passphrase;
+    tw::WipeString(*passphrase);
+  }
+  return SavePassFile(ask, doc) ? 0 : 1;
+}
+
+} // namespace cli

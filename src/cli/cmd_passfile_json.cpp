@@ -1,0 +1,85 @@
+// tallowin-cli dump and load: a password file's whole document as JSON, and a new file from it.
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+#include "cli/cmd_passfile.h"
+#include "cli/message_lines.h"
+#include "cli/passfile_document.h"
+#include "cli/passfile_json.h"
+#include "cli/passphrase_input.h"
+#include "lx/error.h"
+#include "passfile/secure_memory.h"
+
+namespace cli {
+
+int DumpCommand(Context& ctx) {
+  ParsedArgs args = ParseArgs(ctx.args, {}, {});
+  if (args.positional.size() != 1) {
+    ctx.err << "usage: tallowin-cli dump FILE\n";
+    return 2;
+  }
+  LineBreakAsk ask(ctx);
+  PassFileDocument doc;
+  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  // The tree and its text hold every passphrase of the file.
+  Json json = DocumentToJson(doc);
+  std::string text = json.dump(2);
+  WipeJson(json);
+  ctx.out << text << '\n';
+  tw::WipeString(text);
+  return 0;
+}
+
+int LoadCommand(Context& ctx) {
+  constexpr const char* kUsage = "usage: tallowin-cli load FILE [--force] < DOCUMENT.json";
+  ParsedArgs args = ParseArgs(ctx.args, {}, {"force"});
+  if (args.positional.size() != 1) {
+    ctx.err << kUsage << '\n';
+    return 2;
+  }
+  const std::string path = args.positional[0];
+  // Refused before anything is read from standard input.
+  if (std::filesystem::exists(path) && !args.Has("force")) {
+    ctx.err << "tallowin-cli: \"" << path << "\" already exists (use --force to replace it)\n";
+    return 1;
+  }
+
+  Json json;
+  try {
+    ctx.in >> json;
+  } catch (const nlohmann::json::exception& e) {
+    ctx.err << "tallowin-cli: the document on standard input is not valid JSON: " << e.what()
+            << '\n';
+    return 1;
+  }
+  // A passphrase line may follow the document; the rest of its last line is nothing but blanks.
+  std::string rest;
+  std::getline(ctx.in, rest);
+  if (rest.find_first_not_of(" \t\r") != std::string::npos) {
+    ctx.err << "tallowin-cli: unexpected text after the JSON document\n";
+    return 1;
+  }
+
+  PassFileDocument doc;
+  doc.Info.FileName = path;
+  try {
+    DocumentFromJson(json, doc);
+  } catch (const lx::Error& e) {
+    WipeJson(json);
+    ctx.err << "tallowin-cli: " << e.what() << '\n';
+    return 1;
+  }
+  WipeJson(json);
+
+  LineBreakAsk ask(ctx);
+  if (doc.Info.Encrypted) {
+    auto passphrase = ReadNewPassphrase(ctx, ask);
+    if (!passphrase) return 1;
+    doc.Info.AccessPassphrase = *passphrase;
+    tw::WipeString(*passphrase);
+  }
+  return SavePassFile(ask, doc) ? 0 : 1;
+}
+
+} // namespace cli

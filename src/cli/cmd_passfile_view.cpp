@@ -1,0 +1,121 @@
+// tallowin-cli info, list and show: what a password file holds, read-only.
+#include <filesystem>
+#include <ostream>
+
+#include "cli/cmd_passfile.h"
+#include "cli/message_lines.h"
+#include "cli/passfile_document.h"
+#include "lx/charset.h"
+#include "lx/datetime_format.h"
+#include "lx/file_info.h"
+#include "lx/strings.h"
+#include "passfile/cipher.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kDatePattern = "d mmm yyyy";
+
+// The path a command names, or nothing after printing its usage.
+std::optional<std::string> OnlyFile(Context& ctx, const char* usage,
+                                    const std::vector<std::string>& flags = {}) {
+  ParsedArgs args = ParseArgs(ctx.args, {}, flags);
+  if (args.positional.size() != 1) {
+    ctx.err << "usage: tallowin-cli " << usage << '\n';
+    return std::nullopt;
+  }
+  return args.positional[0];
+}
+
+// The size as the file information shows it: whole kilobytes from 1024 bytes on.
+std::string SizeText(std::int32_t size) {
+  if (size >= 1024) return std::to_string(size / 1024) + " Kb";
+  return std::to_string(size) + " bytes";
+}
+
+void Line(std::ostream& out, const char* label, const std::string& value) {
+  out << label << std::string(13 - std::string(label).size(), ' ') << value << '\n';
+}
+
+} // namespace
+
+int InfoCommand(Context& ctx) {
+  auto path = OnlyFile(ctx, "info FILE");
+  if (!path) return 2;
+  LineBreakAsk ask(ctx);
+  PassFileDocument doc;
+  if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
+  const tw::TPassFileInfo& info = doc.Info;
+  const std::filesystem::path full = std::filesystem::absolute(*path);
+  Line(ctx.out, "File:", full.filename().string());
+  Line(ctx.out, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string()));
+  Line(ctx.out, "Comment:", lx::AnsiToUtf8(info.Comment));
+  Line(ctx.out, "Created:", lx::FormatDateTimeByPattern(kDatePattern, info.FileCreated));
+  Line(ctx.out, "Last saved:", lx::FormatDateTimeByPattern(kDatePattern, info.FileModified));
+  Line(ctx.out,
+       "Encryption:", info.Encrypted ? tw::kAlgorithmNames[info.Algorithm] : "NOT ENCRYPTED");
+  Line(ctx.out, "Records:", std::to_string(doc.Accounts->Count()));
+  Line(ctx.out, "File size:", SizeText(lx::GetFileSize(*path)));
+  Line(ctx.out, "Categories:", CategorySourceText(doc.Categories));
+  return 0;
+}
+
+int ListCommand(Context& ctx) {
+  auto path = OnlyFile(ctx, "list FILE");
+  if (!path) return 2;
+  LineBreakAsk ask(ctx);
+  PassFileDocument doc;
+  if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
+  for (int i = 0; i < doc.Accounts->Count(); ++i)
+    ctx.out << lx::AnsiToUtf8(doc.Accounts->Items(i).Name) << '\n';
+  return 0;
+}
+
+int ShowCommand(Context& ctx) {
+  constexpr const char* kUsage = "usage: tallowin-cli show FILE NAME [--show-passphrase]";
+  ParsedArgs args = ParseArgs(ctx.args, {}, {"show-passphrase"});
+  if (args.positional.size() != 2) {
+    ctx.err << kUsage << '\n';
+    return 2;
+  }
+  auto name = lx::Utf8ToAnsi(args.positional[1]);
+  if (!name) {
+    ctx.err << "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n";
+    return 2;
+  }
+  LineBreakAsk ask(ctx);
+  PassFileDocument doc;
+  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  const int index = doc.Accounts->IndexOfName(*name);
+  if (index < 0) {
+    ctx.err << "tallowin-cli: no account named \"" << args.positional[1] << "\"\n";
+    return 1;
+  }
+  const tw::TAccount& a = doc.Accounts->Items(index);
+  auto text = [](const std::string& s) { return lx::AnsiToUtf8(s); };
+  Line(ctx.out, "Name:", text(a.Name));
+  Line(ctx.out, "Username:", text(a.Username));
+  Line(ctx.out, "Passphrase:",
+       args.Has("show-passphrase") ? text(a.Passphrase) : "(hidden; --show-passphrase shows it)");
+  Line(ctx.out, "Category:",
+       tw::IsCategoryIndex(a.Category) ? text(doc.Categories.CategoryName(a.Category))
+                                       : "(none: " + std::to_string(a.Category) + ")");
+  Line(ctx.out, "URL:", text(a.URL));
+  Line(ctx.out, "E-mail:", text(a.Email));
+  Line(ctx.out, "Note:", text(a.Note));
+  Line(ctx.out, "Created:", lx::FormatDateTimeByPattern(kDatePattern, a.Created));
+  Line(ctx.out,
+       "Expires:", a.Expires == 0 ? "never" : lx::FormatDateTimeByPattern(kDatePattern, a.Expires));
+  ctx.out << "Memo:\n";
+  const std::string memo = TerminalLines(text(a.Memo));
+  std::size_t start = 0;
+  while (start < memo.size()) {
+    std::size_t end = memo.find('\n', start);
+    if (end == std::string::npos) end = memo.size();
+    ctx.out << "  " << memo.substr(start, end - start) << '\n';
+    start = end + 1;
+  }
+  return 0;
+}
+
+} // namespace cli

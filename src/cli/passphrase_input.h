@@ -1,0 +1,27 @@
+// Passphrases for tallowin-cli: read from the passphrase source (the terminal without echo, or one
+// line each from standard input), converted to the bytes the files hash, and checked as the
+// new-file dialog checks a new one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/context.h"
+
+namespace cli {
+
+// The minimum length of a new passphrase: the default of the option MinPassLen.
+inline constexpr int kNewPassphraseMinLength = 8;
+
+// The passphrase as Windows-1252 bytes. Nothing, after saying why on standard error, at the end
+// of the input or when it holds a character Windows-1252 cannot hold. The line read is wiped.
+std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& prompt);
+
+// A new passphrase: asked twice on a terminal, once from a script. Refused, with the new-file
+// dialog's messages through ask, when blank, when the two differ or when shorter than
+// minLength characters.
+std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask,
+                                             int minLength = kNewPassphraseMinLength,
+                                             const std::string& prompt = "New passphrase: ");
+
+} // namespace cli
