@@ -13,7 +13,12 @@ namespace tw {
 namespace {
 
 // A multiple of the block size, so that every piece but the last deciphers whole blocks.
+// The fuzz build makes pieces small, so that short inputs already cross their boundaries.
+#ifdef TALLOWIN_PIECE_SIZE
+constexpr std::size_t kPieceSize = TALLOWIN_PIECE_SIZE;
+#else
 constexpr std::size_t kPieceSize = 64 * 1024;
+#endif
 static_assert(kPieceSize % TDCP_blockcipher64::BlockSize == 0);
 
 } // namespace
