@@ -7,18 +7,15 @@
 
 #include "lx/error.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class SafeFile : public testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-safe-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   size_t Entries() { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
 };
 
 TEST_F(SafeFile, CommitReplacesAndKeepsPermissions) {
