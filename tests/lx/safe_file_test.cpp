@@ -41,3 +41,14 @@ TEST_F(SafeFile, AbandonedWriteLeavesThePreviousFile) {
   EXPECT_THROW(lx::WriteFileAtomically((dir / "missing" / "x").string(), "x"), lx::Error);
   EXPECT_THROW(lx::ReadWholeFile((dir / "nothing").string()), lx::Error);
 }
+
+TEST_F(SafeFile, ReplacingALinkedFileKeepsTheLink) {
+  fs::create_directories(dir / "real");
+  std::string real = (dir / "real" / "tallowin.ini").string();
+  std::string link = (dir / "tallowin.ini").string();
+  lx::WriteFileAtomically(real, "old");
+  fs::create_symlink(real, link);
+  lx::WriteFileAtomically(link, "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(lx::ReadWholeFile(real), "new");
+}
