@@ -1,6 +1,7 @@
 // The ".vxc" engine: header, field checks and the piecewise run.
 #include "tools/filecrypt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,23 +84,36 @@ TCryptResult Result(TCryptOutcome outcome) {
 // A source that is not a valid encrypted file keeps the wizard on its working page.
 TCryptResult BadHeader() { return {TCryptOutcome::Refused, TCryptPage::Working, false}; }
 
-// Enciphers or deciphers the rest of source into the writer, piece by piece.
+// Enciphers or deciphers the rest of source into the writer, piece by piece. The file is read
+// and written a batch of pieces at a time, which saves system calls and changes nothing else: the
+// pieces, the progress calls and the abort checks are those of a piece-by-piece loop.
 TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockcipher64& cipher,
                    TCryptMode mode, uint64_t total, const TCryptProgress& progress,
                    const std::atomic<bool>& abort) {
-  SecureBytes piece(kCryptPieceSize);
+  constexpr size_t kBatch = 128 * kCryptPieceSize;
+  SecureBytes buffer(kBatch);
   uint64_t done = 0;
   for (;;) {
-    size_t got = ReadUpTo(source, piece.data(), piece.size());
-    done += got;
-    if (mode == TCryptMode::Encrypt)
-      EncryptChained(cipher, piece.data(), piece.data(), got);
-    else
-      DecryptChained(cipher, piece.data(), piece.data(), got);
-    target.Write(piece.data(), got);
-    if (progress) progress(done, total < done ? done : total);
-    if (abort.load()) return TCryptOutcome::Aborted;
-    if (got < piece.size()) return TCryptOutcome::Finished;
+    size_t filled = ReadUpTo(source, buffer.data(), buffer.size());
+    size_t at = 0;
+    do {
+      size_t n = std::min(kCryptPieceSize, filled - at);
+      uint8_t* piece = buffer.data() + at;
+      if (mode == TCryptMode::Encrypt)
+        EncryptChained(cipher, piece, piece, n);
+      else
+        DecryptChained(cipher, piece, piece, n);
+      at += n;
+      done += n;
+      if (progress) progress(done, total < done ? done : total);
+      // An aborted run is never committed, so the pieces not yet written do not matter.
+      if (abort.load()) return TCryptOutcome::Aborted;
+      if (n < kCryptPieceSize) {
+        target.Write(buffer.data(), at);
+        return TCryptOutcome::Finished;
+      }
+    } while (at < filled);
+    target.Write(buffer.data(), filled);
   }
 }
 
