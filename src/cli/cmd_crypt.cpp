@@ -168,7 +168,7 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
   switch (result.Outcome) {
   case tw::TCryptOutcome::Finished: return 0;
   case tw::TCryptOutcome::Aborted:
-    ctx.err << "tallowin-cli: aborted; \"" << job.Target << "\" was left as it was\n";
+    ctx.err << "tallowin-cli: aborted; \"" << job.Target << "\" was not written\n";
     return 130;
   default: return 1;
   }

@@ -260,6 +260,11 @@ bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool as
   return true;
 }
 
+bool ConfirmCryptAbort(lx::Ask& ask) {
+  return ask.Show("Abort process?", "Confirmation", lx::MsgKind::Confirmation,
+                  lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
+}
+
 std::optional<std::string> CryptHeaderProblem(const uint8_t* bytes, size_t count) {
   if (count < kCryptHeaderSize) return kMsgReadError;
   if (std::memcmp(bytes, "ACKCF", 5) != 0) return kMsgInvalidHeader;
