@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/cmd_crypt.h"
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/version.h"
@@ -23,6 +24,8 @@ int Version(Context& ctx) {
 
 const Command kCommands[] = {
     {"--version", "--version", Version},
+    {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
+    {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
 };
 
 void Usage(std::ostream& os) {

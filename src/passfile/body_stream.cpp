@@ -1,0 +1,74 @@
+// The body stream and its value encodings.
+#include "passfile/body_stream.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "lx/error.h"
+
+namespace tw {
+
+static_assert(std::endian::native == std::endian::little,
+              "the encodings assume a little-endian host");
+
+TBodyStream::TBodyStream(const void* data, size_t size)
+    : buf_(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
+
+void TBodyStream::Write(const void* data, size_t size) {
+  if (size == 0) return;
+  if (size > buf_.size() - pos_) buf_.resize(pos_ + size);
+  std::memcpy(buf_.data() + pos_, data, size);
+  pos_ += size;
+}
+
+void TBodyStream::Read(void* data, size_t size) {
+  if (size > Remaining()) ThrowStreamReadError();
+  if (size) std::memcpy(data, buf_.data() + pos_, size);
+  pos_ += size;
+}
+
+void ThrowStreamReadError() { throw lx::Error("Stream read error"); }
+
+void WriteStreamString(std::string_view text, TBodyStream& stream) {
+  // A longer text cannot be told by its length prefix; writing it would corrupt the body.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw lx::Error("Stream write error");
+  WriteStreamInteger(static_cast<int32_t>(text.size()), stream);
+  stream.Write(text.data(), text.size());
+}
+
+std::string ReadStreamString(TBodyStream& stream) {
+  int32_t length = ReadStreamInteger(stream);
+  if (length <= 0) return {};
+  if (static_cast<size_t>(length) > stream.Remaining()) ThrowStreamReadError();
+  std::string text(static_cast<size_t>(length), '\0');
+  stream.Read(text.data(), text.size());
+  return text;
+}
+
+void WriteStreamInteger(int32_t value, TBodyStream& stream) { stream.Write(&value, sizeof value); }
+
+int32_t ReadStreamInteger(TBodyStream& stream) {
+  int32_t value;
+  stream.Read(&value, sizeof value);
+  return value;
+}
+
+void WriteStreamDateTime(TBodyStream& stream, lx::TDateTime value) {
+  stream.Write(&value, sizeof value);
+}
+
+lx::TDateTime ReadStreamDateTime(TBodyStream& stream) {
+  lx::TDateTime value;
+  stream.Read(&value, sizeof value);
+  return value;
+}
+
+void WriteStreamBlock(TBodyStream& stream, const void* data, size_t size) {
+  stream.Write(data, size);
+}
+
+void ReadStreamBlock(TBodyStream& stream, void* data, size_t size) { stream.Read(data, size); }
+
+} // namespace tw

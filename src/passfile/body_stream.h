@@ -1,0 +1,63 @@
+// The in-memory body stream of enciphered files and the value encodings it holds: length-prefixed
+// strings, 32-bit integers, date-time values and raw blocks, all little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lx/datetime_value.h"
+#include "passfile/secure_memory.h"
+
+namespace tw {
+
+// A growable byte buffer with a current position. The bytes are plaintext of a password file, so
+// the buffer is wiped whenever it is released or reallocated. Reads past the end throw lx::Error
+// "Stream read error".
+class TBodyStream {
+public:
+  TBodyStream() = default;
+  explicit TBodyStream(SecureBytes bytes) : buf_(std::move(bytes)) {}
+  TBodyStream(const void* data, size_t size);
+
+  // Writes at the position, growing the buffer as needed; the position moves past the bytes.
+  void Write(const void* data, size_t size);
+  // Reads exactly size bytes from the position or throws without moving.
+  void Read(void* data, size_t size);
+
+  void Rewind() { pos_ = 0; }
+  size_t Size() const { return buf_.size(); }
+  size_t Position() const { return pos_; }
+  size_t Remaining() const { return buf_.size() - pos_; }
+  // The whole content as one contiguous block.
+  const uint8_t* Data() const { return buf_.data(); }
+  uint8_t* Data() { return buf_.data(); }
+  const SecureBytes& Bytes() const { return buf_; }
+
+private:
+  SecureBytes buf_;
+  size_t pos_ = 0;
+};
+
+// Throws lx::Error "Stream read error".
+[[noreturn]] void ThrowStreamReadError();
+
+// The 32-bit signed length, then the bytes (none for an empty text).
+void WriteStreamString(std::string_view text, TBodyStream& stream);
+// A length of 0 or less gives the empty text; a length beyond the rest of the stream is a read
+// failure, found before any memory is reserved for the text.
+std::string ReadStreamString(TBodyStream& stream);
+
+void WriteStreamInteger(int32_t value, TBodyStream& stream);
+int32_t ReadStreamInteger(TBodyStream& stream);
+
+// The IEEE 754 double of the value, 8 bytes.
+void WriteStreamDateTime(TBodyStream& stream, lx::TDateTime value);
+lx::TDateTime ReadStreamDateTime(TBodyStream& stream);
+
+// Raw blocks, copied as they are.
+void WriteStreamBlock(TBodyStream& stream, const void* data, size_t size);
+void ReadStreamBlock(TBodyStream& stream, void* data, size_t size);
+
+} // namespace tw

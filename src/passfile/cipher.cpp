@@ -1,0 +1,65 @@
+// Key derivation, cipher creation and the passphrase verifier.
+#include "passfile/cipher.h"
+
+#include <botan/mem_ops.h>
+
+#include <string>
+
+#include "lx/error.h"
+
+namespace tw {
+
+TKeyBlock DeriveKeyBlock(std::string_view passphrase) {
+  TKeyBlock block;
+  block.bytes.fill(0xFF);
+  TDCP_sha1 hash;
+  hash.Init();
+  hash.UpdateStr(passphrase);
+  hash.Final(block.data());
+  return block;
+}
+
+std::unique_ptr<TDCP_blockcipher64> CreateCipher(int algorithm) {
+  switch (algorithm) {
+  case kAlgorithmBlowfish: return std::make_unique<TDCP_blowfish>();
+  case kAlgorithmIdea: return std::make_unique<TDCP_idea>();
+  }
+  throw lx::Error("Unknown cipher algorithm " + std::to_string(algorithm));
+}
+
+void InitCipher(TDCP_blockcipher64& cipher, const void* key, size_t keyBits) {
+  cipher.Init(key, keyBits);
+}
+
+void EncryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size) {
+  cipher.EncryptCBC(in, out, size);
+}
+
+void DecryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size) {
+  cipher.DecryptCBC(in, out, size);
+}
+
+void ResetChain(TDCP_blockcipher64& cipher) { cipher.Reset(); }
+
+void BurnCipher(TDCP_blockcipher64& cipher) { cipher.Burn(); }
+
+TVerifier MakeVerifier(TDCP_blockcipher64& cipher, const TKeyBlock& keyBlock) {
+  TVerifier verifier;
+  cipher.EncryptCBC(keyBlock.data(), verifier.data(), kKeyBlockSize);
+  cipher.Reset();
+  return verifier;
+}
+
+TKeyedCipher KeyCipher(int algorithm, std::string_view passphrase) {
+  TKeyedCipher keyed{CreateCipher(algorithm), {}};
+  TKeyBlock keyBlock = DeriveKeyBlock(passphrase);
+  keyed.Cipher->Init(keyBlock.data(), kKeyBlockBits);
+  keyed.Verifier = MakeVerifier(*keyed.Cipher, keyBlock);
+  return keyed;
+}
+
+bool VerifierMatches(const TVerifier& verifier, const uint8_t* stored) {
+  return Botan::constant_time_compare(verifier.data(), stored, kVerifierSize);
+}
+
+} // namespace tw

@@ -1,0 +1,43 @@
+// Buffers for key material, passphrases and plaintext that are wiped when they are released.
+#pragma once
+
+#include <botan/mem_ops.h>
+#include <botan/secmem.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+// Zeroed by its allocator on every release, growth included.
+using SecureBytes = Botan::secure_vector<uint8_t>;
+
+// Overwrites memory in a way the compiler cannot drop.
+inline void SecureWipe(void* data, size_t size) { Botan::secure_scrub_memory(data, size); }
+
+// Wipes the characters a string holds (its own buffer, not earlier copies).
+inline void WipeString(std::string& text) {
+  SecureWipe(text.data(), text.size());
+  text.clear();
+}
+
+// A fixed-size byte array wiped on destruction.
+template <size_t N> struct SecureArray {
+  std::array<uint8_t, N> bytes{};
+
+  SecureArray() = default;
+  SecureArray(const SecureArray&) = default;
+  SecureArray& operator=(const SecureArray&) = default;
+  ~SecureArray() { SecureWipe(bytes.data(), N); }
+
+  static constexpr size_t size() { return N; }
+  uint8_t* data() { return bytes.data(); }
+  const uint8_t* data() const { return bytes.data(); }
+  uint8_t& operator[](size_t i) { return bytes[i]; }
+  const uint8_t& operator[](size_t i) const { return bytes[i]; }
+  bool operator==(const SecureArray& other) const { return bytes == other.bytes; }
+};
+
+} // namespace tw
