@@ -30,7 +30,8 @@ const Command kCommands[] = {
 
 void Usage(std::ostream& os) {
   os << "usage: tallowin-cli COMMAND [ARGS]\ncommands:\n";
-  for (const auto& c : kCommands) os << "  tallowin-cli " << c.usage << '\n';
+  for (const auto& c : kCommands)
+    os << "  tallowin-cli " << c.usage << '\n';
 }
 } // namespace
 

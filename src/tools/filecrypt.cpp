@@ -10,7 +10,9 @@
 
 #include "lx/charset.h"
 #include "lx/error.h"
+#include "lx/file_info.h"
 #include "lx/safe_file.h"
+#include "lx/strings.h"
 
 namespace tw {
 
@@ -51,18 +53,9 @@ void ShowError(lx::Ask& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 
-std::string StripEnclosingQuotes(const std::string& text) {
-  if (text.empty() || (text.front() != '"' && text.front() != '\'')) return text;
-  if (text.size() == 1) return {};
-  if (text.back() != text.front()) return text;
-  return text.substr(1, text.size() - 2);
-}
-
-// The name part of a path: not empty, and none of the characters a file name cannot hold.
+// The name part of a path alone: the folder is not checked here.
 bool IsValidNamePart(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string::npos;
+  return lx::IsValidFileName(path.substr(path.find_last_of('/') + 1));
 }
 
 bool Exists(const std::string& path) {
@@ -211,8 +204,8 @@ TCryptJob::~TCryptJob() { WipeString(Passphrase); }
 
 TCryptValidation ValidateCryptFiles(const TCryptFields& fields) {
   TCryptValidation v;
-  v.Source = StripEnclosingQuotes(fields.Source);
-  v.Target = StripEnclosingQuotes(fields.Target);
+  v.Source = lx::StripQuotes(fields.Source);
+  v.Target = lx::StripQuotes(fields.Target);
   auto fail = [&](std::string message, TCryptField field) {
     v.Problem = TCryptProblem{std::move(message), TCryptPage::Files, field};
     return v;
