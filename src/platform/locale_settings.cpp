@@ -250,8 +250,16 @@ lx::TRegionalSettings ReadRegionalSettings(const QLocale& locale) {
   lx::TRegionalSettings r = lx::EnglishRegionalSettings();
   const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
   const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-  if (auto separator = SeparatorOf(shortDate)) r.DateSeparator = *separator;
-  if (auto separator = SeparatorOf(shortTime)) r.TimeSeparator = *separator;
+  // A separator goes with its short format: when the format cannot be taken (text that
+  // Windows-1252 cannot hold), the English format keeps the English separator, so a date never
+  // reads in one order with another country's separator.
+  lx::TRegionalSettings own = r;
+  if (auto separator = SeparatorOf(shortDate)) own.DateSeparator = *separator;
+  if (auto separator = SeparatorOf(shortTime)) own.TimeSeparator = *separator;
+  if (!QtFormatToPattern(shortDate, own.DateSeparator, own.TimeSeparator).empty())
+    r.DateSeparator = own.DateSeparator;
+  if (!QtFormatToPattern(shortTime, own.DateSeparator, own.TimeSeparator).empty())
+    r.TimeSeparator = own.TimeSeparator;
   TakeFormat(r.ShortDateFormat, shortDate, r);
   TakeFormat(r.LongDateFormat, locale.dateFormat(QLocale::LongFormat), r);
   TakeFormat(r.ShortTimeFormat, shortTime, r);

@@ -134,3 +134,13 @@ TEST(ReadRegionalSettings, SeparatorsListSeparatorAndFallbacks) {
 }
 
 } // namespace
+
+// A short date format that cannot be taken keeps the English separator with the English order.
+TEST(ReadRegionalSettings, FallbackFormatKeepsItsOwnSeparator) {
+  QLocale bulgarian(QStringLiteral("bg_BG"));
+  if (!platform::QtFormatToPattern(bulgarian.dateFormat(QLocale::ShortFormat)).empty())
+    GTEST_SKIP() << "this Qt's Bulgarian short date format fits Windows-1252";
+  lx::TRegionalSettings r = platform::ReadRegionalSettings(bulgarian);
+  EXPECT_EQ(r.ShortDateFormat, lx::EnglishRegionalSettings().ShortDateFormat);
+  EXPECT_EQ(r.DateSeparator, '/');
+}
