@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -82,12 +83,13 @@ void IdeaDecrypt(benchmark::State& s) { Chained(s, tw::kAlgorithmIdea, false); }
 void OpenSslEncrypt(benchmark::State& s) { OpenSslBfCbc(s, true); }
 void OpenSslDecrypt(benchmark::State& s) { OpenSslBfCbc(s, false); }
 
-BENCHMARK(BlowfishEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(OpenSslEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BlowfishDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(OpenSslDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(IdeaEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(IdeaDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Three repetitions each; the goals use the median.
+BENCHMARK(BlowfishEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(OpenSslEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BlowfishDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(OpenSslDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(IdeaEncrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+BENCHMARK(IdeaDecrypt)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
 // Keeps the throughput of every run so that the goals can be printed at the end.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -96,27 +98,39 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
       auto bytes = run.counters.find("bytes_per_second");
-      if (!run.error_occurred && bytes != run.counters.end())
-        rates_[run.benchmark_name()] = bytes->second.value;
+      if (run.error_occurred || bytes == run.counters.end()) continue;
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration)
+        samples_[name].push_back(bytes->second.value);
+      else if (run.aggregate_name == "median")
+        medians_[name] = bytes->second.value;
     }
   }
 
-  void PrintGoals() const {
-    auto ratio = [&](const char* a, const char* b) {
-      auto x = rates_.find(a), y = rates_.find(b);
-      return x == rates_.end() || y == rates_.end() ? 0.0 : x->second / y->second;
+  void PrintGoals() {
+    auto rate = [&](const std::string& name) {
+      if (auto m = medians_.find(name); m != medians_.end()) return m->second;
+      auto& v = samples_[name];
+      if (v.empty()) return 0.0;
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
     };
-    std::printf("\nGoals\n");
+    auto ratio = [&](const char* a, const char* b) {
+      double y = rate(b);
+      return y > 0 ? rate(a) / y : 0.0;
+    };
+    std::printf("\nGoals (median throughput ratios)\n");
     std::printf("  Blowfish chained encrypt / OpenSSL BF-CBC encrypt: %.2fx (goal >= 1.0x)\n",
-                ratio("BlowfishEncrypt/min_time:2.000", "OpenSslEncrypt/min_time:2.000"));
+                ratio("BlowfishEncrypt", "OpenSslEncrypt"));
     std::printf("  Blowfish chained decrypt / OpenSSL BF-CBC decrypt: %.2fx (goal >= 2.0x)\n",
-                ratio("BlowfishDecrypt/min_time:2.000", "OpenSslDecrypt/min_time:2.000"));
+                ratio("BlowfishDecrypt", "OpenSslDecrypt"));
     std::printf("  IDEA chained decrypt / IDEA chained encrypt:       %.2fx (goal >= 3.0x)\n",
-                ratio("IdeaDecrypt/min_time:2.000", "IdeaEncrypt/min_time:2.000"));
+                ratio("IdeaDecrypt", "IdeaEncrypt"));
   }
 
 private:
-  std::map<std::string, double> rates_;
+  std::map<std::string, std::vector<double>> samples_;
+  std::map<std::string, double> medians_;
 };
 
 } // namespace

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("tallowin");
   lx::SetRegional(platform::ReadSystemRegionalSettings());
-  tw::InstallTextComparer(platform::LocaleTextComparer());
+  tw::InstallTextComparer(platform::LocaleTextComparer(), platform::LocaleTextRanker());
   app::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
   window.show();
   return application.exec();

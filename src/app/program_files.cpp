@@ -46,6 +46,9 @@ std::string ProgramFolderFor(std::string_view executablePath, bool executableFol
 }
 
 std::string MruFileNameFor(std::string_view optionsFileName) {
+  // An options file named "x.MRU" already is the MRU file; "x.mru" beside it would be another
+  // file here, since file names differ by letter case.
+  if (HasMruExtension(optionsFileName)) return std::string(optionsFileName);
   size_t dot = ExtensionDot(optionsFileName);
   return std::string(optionsFileName.substr(0, dot)) + ".mru";
 }

@@ -25,7 +25,8 @@ struct ProgramFiles {
 std::string ProgramFolderFor(std::string_view executablePath, bool executableFolderWritable,
                              const platform::Environment& env);
 
-// The path with its extension replaced by ".mru" (added when it has none).
+// The path with its extension replaced by ".mru" (added when it has none); a path whose extension
+// already is ".mru" in any letter case is the MRU file itself.
 std::string MruFileNameFor(std::string_view optionsFileName);
 
 // The last of the command-line arguments (switches excluded) whose extension is ".mru" in any

@@ -1,9 +1,10 @@
 // The command table of tallowin-cli, usage text and error reporting.
 #include "cli/cli.h"
-#include "cli/cmd_passfile.h"
 
 #include <ostream>
 
+#include "cli/cmd_crypt.h"
+#include "cli/cmd_passfile.h"
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/version.h"
@@ -32,6 +33,8 @@ const Command kCommands[] = {
     {"passwd", "passwd FILE [--no-encryption]", PasswdCommand},
     {"dump", "dump FILE", DumpCommand},
     {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
+    {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
+    {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
 };
 
 void Usage(std::ostream& os) {

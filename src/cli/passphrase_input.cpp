@@ -37,7 +37,7 @@ std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask, int min
     return std::nullopt;
   }
   if (ctx.passphrases.Interactive()) {
-    auto again = ReadPassphrase(ctx, "Verify: ");
+    auto again = ReadPassphrase(ctx, "Verify passphrase: ");
     if (!again) {
       tw::WipeString(*passphrase);
       return std::nullopt;

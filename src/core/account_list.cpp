@@ -92,43 +92,56 @@ bool TAccountList::NameUsedByOther(std::string_view name, int exceptIndex) const
 }
 
 void TAccountList::Sort(const TCategoryTable& categories) {
-  using Key = std::function<int(const TAccount&, const TAccount&)>;
-  Key primary;
-  bool byNameAfter = true;
-  std::array<int, kCategoryCount + 1> ranks{};
+  const size_t n = accounts_.size();
+  auto ranksOf = [&](std::string TAccount::*field) {
+    std::vector<std::string_view> texts;
+    texts.reserve(n);
+    for (const auto& account : accounts_)
+      texts.push_back((*account).*field);
+    return RankTexts(texts);
+  };
+  // Text keys are ranked once, so the sort itself compares numbers only.
+  std::function<int(size_t, size_t)> primary;
+  std::vector<int> primaryRanks;
+  std::array<int, kCategoryCount + 1> categoryRanks{};
   switch (sortOrder_) {
-  case soName:
-    primary = [](const TAccount& a, const TAccount& b) { return CompareText(a.Name, b.Name); };
-    byNameAfter = false;
-    break;
+  case soName: break;
   case soUsername:
-    primary = [](const TAccount& a, const TAccount& b) {
-      return CompareText(a.Username, b.Username);
-    };
+    primaryRanks = ranksOf(&TAccount::Username);
+    primary = [&](size_t a, size_t b) { return primaryRanks[a] - primaryRanks[b]; };
     break;
   case soCreated:
-    primary = [](const TAccount& a, const TAccount& b) {
-      return CompareDates(a.Created, b.Created);
+    primary = [&](size_t a, size_t b) {
+      return CompareDates(accounts_[a]->Created, accounts_[b]->Created);
     };
     break;
   case soExpires:
-    primary = [](const TAccount& a, const TAccount& b) {
-      return CompareDates(a.Expires, b.Expires);
+    primary = [&](size_t a, size_t b) {
+      return CompareDates(accounts_[a]->Expires, accounts_[b]->Expires);
     };
     break;
   case soCategory:
-    ranks = CategoryRanks(categories);
-    primary = [&ranks](const TAccount& a, const TAccount& b) {
-      return ranks[CategorySlot(a.Category)] - ranks[CategorySlot(b.Category)];
+    categoryRanks = CategoryRanks(categories);
+    primary = [&](size_t a, size_t b) {
+      return categoryRanks[CategorySlot(accounts_[a]->Category)] -
+             categoryRanks[CategorySlot(accounts_[b]->Category)];
     };
     break;
   default: return;
   }
-  std::sort(accounts_.begin(), accounts_.end(), [&](const auto& a, const auto& b) {
-    int c = primary(*a, *b);
-    if (c == 0 && byNameAfter) c = CompareText(a->Name, b->Name);
+  const std::vector<int> nameRanks = ranksOf(&TAccount::Name);
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    int c = primary ? primary(a, b) : 0;
+    if (c == 0) c = nameRanks[a] - nameRanks[b];
     return c < 0;
   });
+  std::vector<std::unique_ptr<TAccount>> sorted;
+  sorted.reserve(n);
+  for (size_t i : order)
+    sorted.push_back(std::move(accounts_[i]));
+  accounts_ = std::move(sorted);
 }
 
 } // namespace tw

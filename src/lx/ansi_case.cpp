@@ -23,4 +23,11 @@ std::string AnsiLowerCase(std::string_view text) {
   return out;
 }
 
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) return false;
+  return true;
+}
+
 } // namespace lx

@@ -44,8 +44,9 @@ public:
     // A value outside the calendar (a damaged stored date, say) shows as all zeros.
     // Before the epoch the time of day counts backwards from the day, so the day is the value
     // without its fraction.
+    // The last half millisecond of 9999 rounds into the year 10000 and is outside as well.
     if (std::isfinite(value) && std::trunc(value) >= kFirstDay &&
-        std::trunc(value) < kPastLastDay) {
+        std::trunc(value) < kPastLastDay && DecodeDate(value).year <= 9999) {
       date_ = DecodeDate(value);
       time_ = DecodeTime(value);
       weekday_ = DayOfWeek(value);

@@ -19,9 +19,11 @@ void Split(TDateTime value, long long& days, long long& ms) {
   double frac = std::fabs(value - whole);
   days = static_cast<long long>(whole);
   ms = std::llround(frac * 86400000.0);
+  // A time that rounds up to midnight is the start of the next day, before the epoch too, where
+  // the fraction is likewise the time since midnight.
   if (ms >= 86400000) {
     ms -= 86400000;
-    days += value < 0 ? -1 : 1;
+    ++days;
   }
 }
 } // namespace

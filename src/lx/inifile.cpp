@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lx/ansi_case.h"
 #include "lx/error.h"
 #include "lx/safe_file.h"
 
@@ -24,15 +25,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.back()))
     s.remove_suffix(1);
   return s;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
 }
 
 // The section name of a header line, or nothing when the line is not a header.
@@ -140,7 +132,7 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
 size_t TIniFile::FindSection(std::string_view section) const {
   for (size_t i = 0; i < lines_.size(); ++i) {
     auto name = HeaderName(lines_[i]);
-    if (name && SameText(*name, section)) return i;
+    if (name && SameAsciiText(*name, section)) return i;
   }
   return npos;
 }
@@ -156,7 +148,7 @@ size_t TIniFile::FindKey(size_t header, std::string_view key) const {
   size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
     auto k = KeyOf(lines_[i]);
-    if (k && SameText(*k, key)) return i;
+    if (k && SameAsciiText(*k, key)) return i;
   }
   return npos;
 }

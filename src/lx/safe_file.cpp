@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -26,6 +27,12 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
+  // A linked file is replaced where it really lives, so the link survives.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target_, ec)) {
+    auto real = std::filesystem::weakly_canonical(target_, ec);
+    if (!ec) target_ = real.string();
+  }
   std::random_device rd;
   for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
     char suffix[32];

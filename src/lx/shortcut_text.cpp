@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "lx/ansi_case.h"
+
 namespace lx {
 
 namespace {
@@ -88,17 +90,8 @@ const std::array<std::string, 256>& Names() {
   return names;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 bool TakeFront(std::string_view& text, std::string_view word) {
-  if (text.size() < word.size() || !SameText(text.substr(0, word.size()), word)) return false;
+  if (text.size() < word.size() || !SameAsciiText(text.substr(0, word.size()), word)) return false;
   text.remove_prefix(word.size());
   return true;
 }
@@ -131,8 +124,9 @@ TShortCut TextToShortCut(std::string_view text) {
     }
   }
   for (int code = 8; code < 256; ++code)
-    if (SameText(Names()[code], text)) return static_cast<TShortCut>(modifiers | code);
+    if (SameAsciiText(Names()[code], text)) return static_cast<TShortCut>(modifiers | code);
   return 0;
 }
 
-} // namespace lx
+} // namespace lx#include "lx/ansi_case.h"
+

@@ -11,8 +11,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-
 } // namespace
 
 std::string StripQuotes(std::string_view text) {
@@ -50,7 +48,7 @@ bool EndsWithText(std::string_view text, std::string_view suffix, bool caseSensi
   text = text.substr(text.size() - suffix.size());
   if (caseSensitive) return text == suffix;
   return std::equal(text.begin(), text.end(), suffix.begin(),
-                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+                    [](char a, char b) { return AsciiLowerChar(a) == AsciiLowerChar(b); });
 }
 
 std::size_t LastCharPos(char c, std::string_view text) {

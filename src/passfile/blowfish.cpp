@@ -2,6 +2,7 @@
 #include "passfile/blowfish.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "lx/error.h"
@@ -14,11 +15,12 @@ constexpr size_t kPWords = 18, kSWords = 1024;
 inline uint32_t LoadBE(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
-  return __builtin_bswap32(v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
 }
 
 inline void StoreBE(uint8_t* p, uint32_t v) {
-  v = __builtin_bswap32(v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
   std::memcpy(p, &v, 4);
 }
 

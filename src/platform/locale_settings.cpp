@@ -158,7 +158,14 @@ std::optional<std::string> AnsiText(const QString& text) {
   return ToAnsi(mapped);
 }
 
-bool HasMeaningInPatterns(char c) {
+// The separators the regional settings will hold: a literal that equals one of them is written as
+// its specifier, so the patterns read as users expect ("m/d/yy", not m"/"d"/"yy).
+struct Separators {
+  char date = '\0', time = '\0';
+};
+
+bool HasMeaningInPatterns(char c, Separators plain) {
+  if ((c == '/' && plain.date == '/') || (c == ':' && plain.time == ':')) return false;
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == ':' || c == '"' ||
          c == '\'';
 }
@@ -166,10 +173,11 @@ bool HasMeaningInPatterns(char c) {
 // Literal text as the pattern language copies it: the stretch from the first to the last
 // character that the language would read goes in double quotes, a double quote itself in single
 // quotes; blanks and punctuation around it stay plain.
-std::string QuoteLiteral(const std::string& text) {
-  auto first = std::find_if(text.begin(), text.end(), HasMeaningInPatterns);
+std::string QuoteLiteral(const std::string& text, Separators plain) {
+  auto meaningful = [plain](char c) { return HasMeaningInPatterns(c, plain); };
+  auto first = std::find_if(text.begin(), text.end(), meaningful);
   if (first == text.end()) return text;
-  auto last = std::find_if(text.rbegin(), text.rend(), HasMeaningInPatterns).base();
+  auto last = std::find_if(text.rbegin(), text.rend(), meaningful).base();
   std::string out(text.begin(), first);
   bool open = false;
   for (auto it = first; it != last; ++it) {
@@ -210,21 +218,22 @@ void TakeText(std::string& target, const QString& text) {
   if (auto ansi = AnsiText(text)) target = *ansi;
 }
 
-void TakeFormat(std::string& target, const QString& qtFormat) {
-  std::string pattern = QtFormatToPattern(qtFormat);
+void TakeFormat(std::string& target, const QString& qtFormat, const lx::TRegionalSettings& r) {
+  std::string pattern = QtFormatToPattern(qtFormat, r.DateSeparator, r.TimeSeparator);
   if (!pattern.empty()) target = pattern;
 }
 
 } // namespace
 
-std::string QtFormatToPattern(const QString& qtFormat) {
+std::string QtFormatToPattern(const QString& qtFormat, char dateSeparator, char timeSeparator) {
+  const Separators plain{dateSeparator, timeSeparator};
   std::string pattern;
   char lastFieldLetter = '\0';
   for (const Piece& piece : WithoutZones(SplitQtFormat(qtFormat))) {
     if (piece.kind == Piece::Literal) {
       auto text = AnsiText(piece.literal);
       if (!text) return {};
-      pattern += QuoteLiteral(*text);
+      pattern += QuoteLiteral(*text, plain);
       if (!text->empty()) lastFieldLetter = '\0';
       continue;
     }
@@ -241,12 +250,20 @@ lx::TRegionalSettings ReadRegionalSettings(const QLocale& locale) {
   lx::TRegionalSettings r = lx::EnglishRegionalSettings();
   const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
   const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-  TakeFormat(r.ShortDateFormat, shortDate);
-  TakeFormat(r.LongDateFormat, locale.dateFormat(QLocale::LongFormat));
-  TakeFormat(r.ShortTimeFormat, shortTime);
-  TakeFormat(r.LongTimeFormat, locale.timeFormat(QLocale::LongFormat));
-  if (auto separator = SeparatorOf(shortDate)) r.DateSeparator = *separator;
-  if (auto separator = SeparatorOf(shortTime)) r.TimeSeparator = *separator;
+  // A separator goes with its short format: when the format cannot be taken (text that
+  // Windows-1252 cannot hold), the English format keeps the English separator, so a date never
+  // reads in one order with another country's separator.
+  lx::TRegionalSettings own = r;
+  if (auto separator = SeparatorOf(shortDate)) own.DateSeparator = *separator;
+  if (auto separator = SeparatorOf(shortTime)) own.TimeSeparator = *separator;
+  if (!QtFormatToPattern(shortDate, own.DateSeparator, own.TimeSeparator).empty())
+    r.DateSeparator = own.DateSeparator;
+  if (!QtFormatToPattern(shortTime, own.DateSeparator, own.TimeSeparator).empty())
+    r.TimeSeparator = own.TimeSeparator;
+  TakeFormat(r.ShortDateFormat, shortDate, r);
+  TakeFormat(r.LongDateFormat, locale.dateFormat(QLocale::LongFormat), r);
+  TakeFormat(r.ShortTimeFormat, shortTime, r);
+  TakeFormat(r.LongTimeFormat, locale.timeFormat(QLocale::LongFormat), r);
   TakeText(r.TimeAMString, locale.amText());
   TakeText(r.TimePMString, locale.pmText());
   for (int month = 1; month <= 12; ++month) {

@@ -9,5 +9,7 @@ namespace platform {
 
 // Windows-1252 texts are converted at this edge; the comparer holds its own collator.
 tw::TTextComparer LocaleTextComparer(const QLocale& locale = QLocale());
+// Ranks in the same order, from one collation key per text.
+tw::TTextRanker LocaleTextRanker(const QLocale& locale = QLocale());
 
 } // namespace platform

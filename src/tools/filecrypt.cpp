@@ -1,6 +1,7 @@
 // The ".vxc" engine: header, field checks and the piecewise run.
 #include "tools/filecrypt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,9 @@
 
 #include "lx/charset.h"
 #include "lx/error.h"
+#include "lx/file_info.h"
 #include "lx/safe_file.h"
+#include "lx/strings.h"
 
 namespace tw {
 
@@ -50,18 +53,9 @@ void ShowError(lx::Ask& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 
-std::string StripEnclosingQuotes(const std::string& text) {
-  if (text.empty() || (text.front() != '"' && text.front() != '\'')) return text;
-  if (text.size() == 1) return {};
-  if (text.back() != text.front()) return text;
-  return text.substr(1, text.size() - 2);
-}
-
-// The name part of a path: not empty, and none of the characters a file name cannot hold.
+// The name part of a path alone: the folder is not checked here.
 bool IsValidNamePart(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return !name.empty() && name.find_first_of("\"*/:<>?\\|") == std::string::npos;
+  return lx::IsValidFileName(path.substr(path.find_last_of('/') + 1));
 }
 
 bool Exists(const std::string& path) {
@@ -83,23 +77,36 @@ TCryptResult Result(TCryptOutcome outcome) {
 // A source that is not a valid encrypted file keeps the wizard on its working page.
 TCryptResult BadHeader() { return {TCryptOutcome::Refused, TCryptPage::Working, false}; }
 
-// Enciphers or deciphers the rest of source into the writer, piece by piece.
+// Enciphers or deciphers the rest of source into the writer, piece by piece. The file is read
+// and written a batch of pieces at a time, which saves system calls and changes nothing else: the
+// pieces, the progress calls and the abort checks are those of a piece-by-piece loop.
 TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockcipher64& cipher,
                    TCryptMode mode, uint64_t total, const TCryptProgress& progress,
                    const std::atomic<bool>& abort) {
-  SecureBytes piece(kCryptPieceSize);
+  constexpr size_t kBatch = 128 * kCryptPieceSize;
+  SecureBytes buffer(kBatch);
   uint64_t done = 0;
   for (;;) {
-    size_t got = ReadUpTo(source, piece.data(), piece.size());
-    done += got;
-    if (mode == TCryptMode::Encrypt)
-      EncryptChained(cipher, piece.data(), piece.data(), got);
-    else
-      DecryptChained(cipher, piece.data(), piece.data(), got);
-    target.Write(piece.data(), got);
-    if (progress) progress(done, total < done ? done : total);
-    if (abort.load()) return TCryptOutcome::Aborted;
-    if (got < piece.size()) return TCryptOutcome::Finished;
+    size_t filled = ReadUpTo(source, buffer.data(), buffer.size());
+    size_t at = 0;
+    do {
+      size_t n = std::min(kCryptPieceSize, filled - at);
+      uint8_t* piece = buffer.data() + at;
+      if (mode == TCryptMode::Encrypt)
+        EncryptChained(cipher, piece, piece, n);
+      else
+        DecryptChained(cipher, piece, piece, n);
+      at += n;
+      done += n;
+      if (progress) progress(done, total < done ? done : total);
+      // An aborted run is never committed, so the pieces not yet written do not matter.
+      if (abort.load()) return TCryptOutcome::Aborted;
+      if (n < kCryptPieceSize) {
+        target.Write(buffer.data(), at);
+        return TCryptOutcome::Finished;
+      }
+    } while (at < filled);
+    target.Write(buffer.data(), filled);
   }
 }
 
@@ -197,8 +204,8 @@ TCryptJob::~TCryptJob() { WipeString(Passphrase); }
 
 TCryptValidation ValidateCryptFiles(const TCryptFields& fields) {
   TCryptValidation v;
-  v.Source = StripEnclosingQuotes(fields.Source);
-  v.Target = StripEnclosingQuotes(fields.Target);
+  v.Source = lx::StripQuotes(fields.Source);
+  v.Target = lx::StripQuotes(fields.Target);
   auto fail = [&](std::string message, TCryptField field) {
     v.Problem = TCryptProblem{std::move(message), TCryptPage::Files, field};
     return v;
@@ -244,6 +251,11 @@ bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool as
     }
   }
   return true;
+}
+
+bool ConfirmCryptAbort(lx::Ask& ask) {
+  return ask.Show("Abort process?", "Confirmation", lx::MsgKind::Confirmation,
+                  lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
 }
 
 std::optional<std::string> CryptHeaderProblem(const uint8_t* bytes, size_t count) {

@@ -75,6 +75,9 @@ TCryptValidation ValidateCryptInput(const TCryptFields& fields);
 bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool askOverwrite = true,
                        TCryptProblem* stop = nullptr);
 
+// The question asked when the user wants to stop a busy run; true for Yes.
+bool ConfirmCryptAbort(lx::Ask& ask);
+
 // The failure of a header's 12 bytes (fewer when the file is shorter), or none.
 std::optional<std::string> CryptHeaderProblem(const uint8_t* bytes, size_t count);
 // Reads and checks the header of an encrypted source, showing a failure with the caption "Error".

@@ -10,6 +10,7 @@
 #include "lx/safe_file.h"
 #include "support/qt_app.h"
 #include "support/scripted_ask.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +18,10 @@ class MainWindowOptions : public testing::Test {
 protected:
   void SetUp() override {
     testing_support::EnsureApp();
-    dir = fs::temp_directory_path() / ("tallowin-mainopt-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     files = {dir.string() + "/", (dir / "tallowin.ini").string(), (dir / "tallowin.mru").string()};
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   app::ProgramFiles files;
   testing_support::ScriptedAsk ask;
 };

@@ -12,6 +12,7 @@
 #include "lx/error.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -122,19 +123,17 @@ const std::vector<std::string> kApplyAllOn = {"ApplyBrowserIntegration(1)", "App
 class Options : public testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-options-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     path = (dir / "tallowin.ini").string();
     app::SetDefaultOptions(options, "/usr/bin/firefox", registrar);
     app::SetDefaultFindOptions(find);
     registrar.Calls.clear();
   }
-  void TearDown() override { fs::remove_all(dir); }
   void Load(const std::string& text) {
     lx::WriteFileAtomically(path, text);
     app::LoadOptions(path, options, find, registrar);
   }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   std::string path;
   tw::RecordingIntegrationRegistrar registrar;
   app::TTallowinOptions options;

@@ -35,7 +35,7 @@ TEST(ProgramFiles, OptionsAndMruFiles) {
       {{}, "/opt/t/tallowin.ini", "/opt/t/tallowin.mru"},
       {{"x.ack"}, "/opt/t/tallowin.ini", "/opt/t/tallowin.mru"},
       {{"my.mru"}, "/work/my.mru", "/work/my.mru"},
-      {{"Other.MRU"}, "/work/Other.MRU", "/work/Other.mru"},
+      {{"Other.MRU"}, "/work/Other.MRU", "/work/Other.MRU"}, // one file, as with "my.mru"
       {{"\"/data/a b.mru\""}, "/data/a b.mru", "/data/a b.mru"},
       {{"'q.mru'", "x.ack", "sub/last.mru"}, "/work/sub/last.mru", "/work/sub/last.mru"},
       {{"-x.mru"}, "/opt/t/tallowin.ini", "/opt/t/tallowin.mru"},

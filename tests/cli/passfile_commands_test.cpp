@@ -1,7 +1,6 @@
 // tallowin-cli over password files, end to end: info, list, show, new, passwd, dump and load,
 // with passphrases from standard input or a terminal, and every failure in the reader's words.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "lx/clock.h"
 #include "lx/safe_file.h"
 #include "support/passfile_bytes.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -120,18 +120,8 @@ std::string Body(int version, const InfoBlockBytes& block, bool custom,
 
 class CliPassFileTest : public ::testing::Test {
 protected:
-  CliPassFileTest() {
-    lx::InstallClock(&clock);
-    dir = std::filesystem::temp_directory_path() /
-          ("tw_cli_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~CliPassFileTest() override {
-    lx::InstallClock(nullptr);
-    std::filesystem::remove_all(dir);
-  }
+  CliPassFileTest() { lx::InstallClock(&clock); }
+  ~CliPassFileTest() override { lx::InstallClock(nullptr); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -139,7 +129,8 @@ protected:
   }
 
   lx::FixedClock clock{kNow};
-  std::filesystem::path dir;
+  testing_support::TempDir tmp;
+  const std::filesystem::path& dir = tmp.Path();
 };
 
 TEST_F(CliPassFileTest, NewInfoListShowAndPasswd) {
@@ -387,7 +378,7 @@ TEST_F(CliPassFileTest, PassphrasesFromAScriptAndFromATerminal) {
   auto run = AtTerminal({"new", file}, differ);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "Error: Passphrases do not match. Please enter the same passphrase twice.\n");
-  EXPECT_EQ(differ.prompts, (std::vector<std::string>{"New passphrase: ", "Verify: "}));
+  EXPECT_EQ(differ.prompts, (std::vector<std::string>{"New passphrase: ", "Verify passphrase: "}));
 
   TerminalDouble same({"good passphrase", "good passphrase"});
   ASSERT_EQ(AtTerminal({"new", file}, same).code, 0);

@@ -10,18 +10,17 @@
 #include "lx/error.h"
 #include "lx/safe_file.h"
 #include "support/scripted_ask.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class IniCategoryNames : public testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-categories-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     ini = (dir / "tallowin.ini").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   std::string ini;
   testing_support::ScriptedAsk ask;
 };

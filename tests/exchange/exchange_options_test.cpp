@@ -9,18 +9,17 @@
 #include "exchange/import_options.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class ExchangeOptions : public testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-xopt-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     path = (dir / "tallowin.ini").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   std::string path;
 };
 

@@ -162,7 +162,7 @@ TEST_F(DateFormatTest, OutputStopsAt256Characters) {
 TEST_F(DateFormatTest, ValuesOutsideTheCalendarShowAsZeros) {
   for (double bad :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
-        -1e300, 2958466.0, -693594.0}) {
+        -1e300, 2958466.0, -693594.0, 2958465.999999995}) {
     EXPECT_EQ(lx::FormatDateTimeByPattern("dd-mm-yyyy hh:nn [mmm] [dddd]", bad),
               "00-00-0000 00:00 [] []")
         << bad;
@@ -172,6 +172,9 @@ TEST_F(DateFormatTest, ValuesOutsideTheCalendarShowAsZeros) {
             "1 Jan 0001 12:00");
   EXPECT_EQ(lx::FormatDateTimeByPattern("d mmm yyyy hh:nn", At(9999, 12, 31, 23, 59)),
             "31 Dec 9999 23:59");
+  // The last moment of the first day rounds up to the second day.
+  EXPECT_EQ(lx::FormatDateTimeByPattern("d mmm yyyy hh:nn", -693593.9999999999),
+            "2 Jan 0001 00:00");
 }
 
 } // namespace

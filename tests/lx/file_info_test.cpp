@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lx/file_info.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,6 @@ namespace {
 
 class FileInfoTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lx_file_info_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::string Make(const std::string& name, std::size_t size) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << std::string(size, 'x');
@@ -33,7 +25,8 @@ protected:
   }
   std::string Dir() const { return dir_.string(); }
 
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.Path();
 };
 
 } // namespace

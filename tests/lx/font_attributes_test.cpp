@@ -7,6 +7,7 @@
 
 #include "lx/font_attributes.h"
 #include "lx/inifile.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +30,8 @@ TEST(FontAttributes, Description) {
 }
 
 TEST(FontAttributes, WrittenAndReadBack) {
-  std::string path =
-      (fs::temp_directory_path() / ("tallowin-font-" + std::to_string(::getpid()) + ".ini"))
-          .string();
+  testing_support::TempDir tmp;
+  std::string path = tmp.File("font.ini");
   lx::TIniFile ini(path);
   lx::TlxFontAttributes a = lx::DefaultFontAttributes();
   lx::WriteFontAttributes(ini, "MainFont", "", a);

@@ -46,6 +46,24 @@ TEST(DateTimeValue, TimeOfDayAndWeekday) {
   EXPECT_EQ(lx::DecodeDate(-1.25).day, 29);
 }
 
+TEST(DateTimeValue, TimeRoundingUpToMidnightStartsTheNextDay) {
+  struct Case {
+    double value;
+    int y, m, d, weekday;
+  } cases[] = {{1.9999999999, 1900, 1, 1, 2},
+               {-0.9999999999, 1899, 12, 31, 1},  // 30 December, a moment before midnight
+               {-1.9999999999, 1899, 12, 30, 7}}; // 29 December, a moment before midnight
+  for (const auto& c : cases) {
+    auto date = lx::DecodeDate(c.value);
+    EXPECT_EQ(date.year, c.y) << c.value;
+    EXPECT_EQ(date.month, c.m) << c.value;
+    EXPECT_EQ(date.day, c.d) << c.value;
+    EXPECT_EQ(lx::DayOfWeek(c.value), c.weekday) << c.value;
+    auto time = lx::DecodeTime(c.value);
+    EXPECT_EQ(time.hour + time.minute + time.second + time.millisecond, 0) << c.value;
+  }
+}
+
 TEST(Clock, InstalledClockReplacesTheSystemClock) {
   lx::FixedClock fixed(lx::EncodeDate(2004, 6, 1));
   lx::InstallClock(&fixed);

@@ -8,6 +8,7 @@
 #include "lx/ini_store.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,8 @@ public:
 } // namespace
 
 TEST(IniStore, SavesIntoAFreshSectionAndLoadsBack) {
-  fs::path dir = fs::temp_directory_path() / ("tallowin-store-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   std::string path = (dir / "x.ini").string();
 
   Pair p;

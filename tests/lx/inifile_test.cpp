@@ -8,21 +8,17 @@
 #include "lx/error.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class IniFile : public testing::Test {
 protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-ini-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     path = (dir / "test.ini").string();
   }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all);
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
   std::string path;
 };
 

@@ -7,18 +7,15 @@
 
 #include "lx/error.h"
 #include "lx/safe_file.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class SafeFile : public testing::Test {
 protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("tallowin-safe-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   size_t Entries() { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
-  fs::path dir;
+  testing_support::TempDir tmp;
+  fs::path dir = tmp.Path();
 };
 
 TEST_F(SafeFile, CommitReplacesAndKeepsPermissions) {
@@ -43,4 +40,15 @@ TEST_F(SafeFile, AbandonedWriteLeavesThePreviousFile) {
   EXPECT_EQ(Entries(), 1u);
   EXPECT_THROW(lx::WriteFileAtomically((dir / "missing" / "x").string(), "x"), lx::Error);
   EXPECT_THROW(lx::ReadWholeFile((dir / "nothing").string()), lx::Error);
+}
+
+TEST_F(SafeFile, ReplacingALinkedFileKeepsTheLink) {
+  fs::create_directories(dir / "real");
+  std::string real = (dir / "real" / "tallowin.ini").string();
+  std::string link = (dir / "tallowin.ini").string();
+  lx::WriteFileAtomically(real, "old");
+  fs::create_symlink(real, link);
+  lx::WriteFileAtomically(link, "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(lx::ReadWholeFile(real), "new");
 }

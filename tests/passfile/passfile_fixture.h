@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "passfile/passfile_io.h"
 #include "support/passfile_bytes.h"
 #include "support/scripted_ask.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -69,15 +69,6 @@ public:
 
 class PassFileTest : public ::testing::Test {
 protected:
-  PassFileTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("tw_passfile_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~PassFileTest() override { std::filesystem::remove_all(dir); }
-
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -94,7 +85,8 @@ protected:
     return tw::WritePassFile(info, list, categories, host, ask);
   }
 
-  std::filesystem::path dir;
+  TempDir tmp;
+  const std::filesystem::path& dir = tmp.Path();
   lx::FixedClock clock{TestNow()};
   ClockInstaller installer{clock};
   ScriptedAsk ask;

@@ -30,10 +30,18 @@ TEST(LocaleTextComparer, IgnoresCaseAndFollowsTheLocale) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Sign(compare(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+
+  // The ranker orders the same texts the same way, equal texts sharing a rank.
+  auto rank = platform::LocaleTextRanker(QLocale(QLocale::English, QLocale::UnitedStates));
+  for (const auto& c : cases) {
+    auto ranks = rank({c.a, c.b});
+    EXPECT_EQ(Sign(ranks[0] - ranks[1]), c.sign) << c.a << " / " << c.b;
+  }
 }
 
 TEST(LocaleTextComparer, SortsTheAccountListWhenInstalled) {
-  tw::InstallTextComparer(platform::LocaleTextComparer(QLocale(QLocale::English)));
+  tw::InstallTextComparer(platform::LocaleTextComparer(QLocale(QLocale::English)),
+                          platform::LocaleTextRanker(QLocale(QLocale::English)));
   tw::TAccountList list;
   for (const char* name : {"f", "\xE9t\xE9", "D", "ez"}) {
     auto a = std::make_unique<tw::TAccount>();

@@ -67,7 +67,8 @@ TEST(ReadRegionalSettings, ConvertedFormatsWriteWhatQtWrites) {
                                QDateTime(QDate(2031, 9, 30), QTime(12, 0, 59))};
   for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "fi_FI", "es_ES", "it_IT", "C"}) {
     QLocale locale(QString::fromLatin1(name));
-    lx::SetRegional(platform::ReadRegionalSettings(locale));
+    lx::TRegionalSettings regional = platform::ReadRegionalSettings(locale);
+    lx::SetRegional(regional);
     for (const QDateTime& moment : moments) {
       double value =
           lx::EncodeDate(moment.date().year(), moment.date().month(), moment.date().day()) +
@@ -75,7 +76,8 @@ TEST(ReadRegionalSettings, ConvertedFormatsWriteWhatQtWrites) {
       for (const QString& qtFormat :
            {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
             locale.timeFormat(QLocale::ShortFormat)}) {
-        std::string pattern = platform::QtFormatToPattern(qtFormat);
+        std::string pattern = platform::QtFormatToPattern(qtFormat, regional.DateSeparator,
+                                                          regional.TimeSeparator);
         EXPECT_EQ(lx::FormatDateTimeByPattern(pattern, value),
                   platform::ToAnsi(locale.toString(moment, qtFormat)).value_or("?"))
             << name << ": " << qtFormat.toStdString() << " as " << pattern;
@@ -96,6 +98,9 @@ TEST(ReadRegionalSettings, EnglishLocale) {
   EXPECT_EQ(r.ShortDayNames[0], "Sun");
   EXPECT_EQ(r.LongDayNames[6], "Saturday");
   EXPECT_EQ(r.ListSeparator, ',');
+  // Separators equal to the regional ones are written as their specifiers.
+  EXPECT_EQ(r.ShortDateFormat, "m/d/yy");
+  EXPECT_EQ(r.ShortTimeFormat, "h:nn ampm");
 
   lx::SetRegional(r);
   double value = lx::EncodeDate(2004, 5, 12) + lx::EncodeTime(22, 5, 9, 0);
@@ -129,3 +134,13 @@ TEST(ReadRegionalSettings, SeparatorsListSeparatorAndFallbacks) {
 }
 
 } // namespace
+
+// A short date format that cannot be taken keeps the English separator with the English order.
+TEST(ReadRegionalSettings, FallbackFormatKeepsItsOwnSeparator) {
+  QLocale bulgarian(QStringLiteral("bg_BG"));
+  if (!platform::QtFormatToPattern(bulgarian.dateFormat(QLocale::ShortFormat)).empty())
+    GTEST_SKIP() << "this Qt's Bulgarian short date format fits Windows-1252";
+  lx::TRegionalSettings r = platform::ReadRegionalSettings(bulgarian);
+  EXPECT_EQ(r.ShortDateFormat, lx::EnglishRegionalSettings().ShortDateFormat);
+  EXPECT_EQ(r.DateSeparator, '/');
+}

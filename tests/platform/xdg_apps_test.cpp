@@ -7,20 +7,18 @@
 
 #include "lx/safe_file.h"
 #include "platform/xdg_apps.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class XdgApps : public testing::Test {
 protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tallowin-xdg-" + std::to_string(::getpid()));
-    fs::remove_all(root);
     env = {{"HOME", (root / "home").string()},
            {"XDG_CONFIG_DIRS", (root / "etc").string()},
            {"XDG_DATA_DIRS", (root / "share1").string() + ":" + (root / "share2").string()},
            {"PATH", (root / "bin").string()}};
   }
-  void TearDown() override { fs::remove_all(root); }
   void Put(const fs::path& rel, const std::string& text) {
     fs::create_directories((root / rel).parent_path());
     lx::WriteFileAtomically((root / rel).string(), text);
@@ -28,7 +26,8 @@ protected:
   void App(const fs::path& rel, const std::string& exec, const std::string& extra = "") {
     Put(rel, "[Desktop Entry]\nType=Application\nName=X\n" + extra + "Exec=" + exec + "\n");
   }
-  fs::path root;
+  testing_support::TempDir tmp;
+  fs::path root = tmp.Path();
   platform::Environment env;
 };
 

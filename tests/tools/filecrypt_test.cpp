@@ -346,6 +346,16 @@ TEST_F(FileCryptTest, ConfirmationShowsTheProblemOrAsksBeforeOverwriting) {
   EXPECT_TRUE(ask.AllAnswered());
 }
 
+TEST(FileCryptQuestions, AbortAsksYesOrNo) {
+  ScriptedAsk ask;
+  ask.Answer(MsgAnswer::No).Answer(MsgAnswer::Yes);
+  EXPECT_FALSE(tw::ConfirmCryptAbort(ask));
+  EXPECT_TRUE(tw::ConfirmCryptAbort(ask));
+  EXPECT_EQ(ask.Last().text, "Abort process?");
+  EXPECT_EQ(ask.Last().caption, "Confirmation");
+  EXPECT_EQ(ask.Last().buttons, lx::MsgButtons::YesNo);
+}
+
 TEST(FileCryptNames, DefaultTargets) {
   EXPECT_EQ(tw::DefaultCryptTarget(TCryptMode::Encrypt, "report.doc"), "report.doc.vxc");
   EXPECT_EQ(tw::DefaultCryptTarget(TCryptMode::Decrypt, "report.txt.VXC"), "report.txt");
