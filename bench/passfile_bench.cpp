@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/account_list.h"
@@ -214,9 +215,12 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find('/'));
+      // With repetitions the median stands for the benchmark; other aggregates are skipped.
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      if (run.error_occurred || (aggregate && run.aggregate_name != "median")) continue;
+      std::string name = run.run_name.function_name;
+      if (!aggregate && medians_.count(name)) continue;
+      if (aggregate) medians_.insert(name);
       cpu_[name] = run.GetAdjustedCPUTime();
       real_[name] = run.GetAdjustedRealTime();
     }
@@ -239,6 +243,7 @@ public:
 
 private:
   std::map<std::string, double> cpu_, real_;
+  std::set<std::string> medians_;
 };
 
 // Kilobytes of the named line of /proc/self/status ("VmRSS", "VmHWM").
