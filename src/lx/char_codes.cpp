@@ -78,10 +78,10 @@ std::string CharToCodeText(char c) {
   case '\t': return "\\t";
   case '\r': return "\\n";
   case '"':
-  case '\'': return std::string("\\").append(HexByte(c));
+  case '\'': return "\\" + HexByte(c);
   case '\\': return "\\\\";
   default:
-    if (static_cast<unsigned char>(c) < 33) return std::string("\\").append(HexByte(c));
+    if (static_cast<unsigned char>(c) < 33) return "\\" + HexByte(c);
     return std::string(1, c);
   }
 }

@@ -179,7 +179,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   size_t header = FindSection(section);
   if (header == npos) {
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back(std::string("[").append(section).append("]"));
+    lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(KeyLine(key, value));
     return;
   }

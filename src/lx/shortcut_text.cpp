@@ -82,7 +82,7 @@ const std::array<std::string, 256>& Names() {
     for (int c = 0; c < 26; ++c)
       n[0x41 + c] = std::string(1, char('A' + c));
     for (int c = 0; c < 24; ++c)
-      n[0x70 + c] = std::string("F").append(std::to_string(c + 1));
+      n[0x70 + c] = "F" + std::to_string(c + 1);
     for (const auto& k : kNamedKeys)
       n[k.code] = k.name;
     return n;
