@@ -10,11 +10,8 @@ seconds="${1:-600}"
 out=build-fuzz
 mkdir -p "$out/obj" "$out/corpus/files" "$out/corpus/bodies"
 
+bash scripts/setup.sh clang libclang-rt-14-dev
 cxx="${CXX_FUZZ:-clang++}"
-if ! command -v "$cxx" >/dev/null; then
-  echo "fuzz.sh: $cxx not found; install the Debian packages clang and libclang-rt-14-dev" >&2
-  exit 1
-fi
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 # Small pieces, so that short inputs already cross the boundaries of the piecewise body.
 cflags="-std=c++20 -g -O1 -DTALLOWIN_PIECE_SIZE=64 -Isrc -Itests/fuzz $(pkg-config --cflags botan-2)"

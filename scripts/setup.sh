@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Tallowin needs.
 # Idempotent: only missing packages are installed. Runs as root, or through sudo.
+# Further package names on the command line are installed too (tools of other scripts).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   xvfb xauth libx11-dev libxtst-dev libxkbcommon-dev
   fonts-dejavu-core
+  "$@"
 )
 
 missing=()
