@@ -8,6 +8,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "cli/passphrase_input.h"
 #include "lx/charset.h"
 #include "passfile/secure_memory.h"
 #include "tools/filecrypt.h"
@@ -48,42 +49,6 @@ private:
   struct sigaction savedTerm_ {};
 };
 
-// The engine's messages break lines with a lone carriage return, which a terminal would use to
-// overwrite the line.
-class CryptAsk : public lx::Ask {
-public:
-  explicit CryptAsk(Context& ctx) : inner_(ctx) {}
-  lx::MsgAnswer Show(const std::string& text, const std::string& caption, lx::MsgKind kind,
-                     lx::MsgButtons buttons) override {
-    std::string shown;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\r') {
-        shown += text[i];
-      } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
-        shown += '\n';
-      }
-    }
-    return inner_.Show(shown, caption, kind, buttons);
-  }
-
-private:
-  CliAsk inner_;
-};
-
-// A passphrase as the bytes it is hashed as; empty when it holds a character the file format
-// cannot represent.
-std::optional<std::string> ReadPassphrase(Context& ctx, const char* prompt) {
-  auto line = ctx.passphrases.Read(prompt);
-  if (!line) {
-    ctx.err << "tallowin-cli: no passphrase given\n";
-    return std::nullopt;
-  }
-  auto ansi = lx::Utf8ToAnsi(*line);
-  tw::WipeString(*line);
-  if (!ansi) ctx.err << "tallowin-cli: the passphrase holds a character Windows-1252 cannot hold\n";
-  return ansi;
-}
-
 int RunCrypt(Context& ctx, tw::TCryptMode mode) {
   const bool encrypt = mode == tw::TCryptMode::Encrypt;
   ParsedArgs args = ParseArgs(
@@ -114,7 +79,7 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
   fields.Target =
       args.positional.size() > 1 ? args.positional[1] : tw::DefaultCryptTarget(mode, fields.Source);
   fields.MinPassLen = tw::kCryptDefaultMinPassLen;
-  CryptAsk ask(ctx);
+  CliAsk ask(ctx);
 
   // File names first, so that a script learns of a bad name before it hands over a passphrase.
   auto files = tw::ValidateCryptFiles(fields);

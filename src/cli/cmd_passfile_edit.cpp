@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "cli/cmd_passfile.h"
-#include "cli/message_lines.h"
 #include "cli/passfile_document.h"
 #include "cli/passphrase_input.h"
 #include "lx/charset.h"
@@ -63,7 +62,7 @@ int NewCommand(Context& ctx) {
     return 2;
   }
 
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   const std::string path = args.positional[0];
   if (std::filesystem::exists(path)) {
     if (!args.Has("force") &&
@@ -99,7 +98,7 @@ int PasswdCommand(Context& ctx) {
     ctx.err << kPasswdUsage << '\n';
     return 2;
   }
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
   if (args.Has("no-encryption")) {

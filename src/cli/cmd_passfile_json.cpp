@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "cli/cmd_passfile.h"
-#include "cli/message_lines.h"
 #include "cli/passfile_document.h"
 #include "cli/passfile_json.h"
 #include "cli/passphrase_input.h"
@@ -19,7 +18,7 @@ int DumpCommand(Context& ctx) {
     ctx.err << "usage: tallowin-cli dump FILE\n";
     return 2;
   }
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
   // The tree and its text hold every passphrase of the file.
@@ -72,7 +71,7 @@ int LoadCommand(Context& ctx) {
   }
   WipeJson(json);
 
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   if (doc.Info.Encrypted) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;

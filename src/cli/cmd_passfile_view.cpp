@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "cli/cmd_passfile.h"
-#include "cli/message_lines.h"
 #include "cli/passfile_document.h"
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
@@ -42,7 +41,7 @@ void Line(std::ostream& out, const char* label, const std::string& value) {
 int InfoCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "info FILE");
   if (!path) return 2;
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
   const tw::TPassFileInfo& info = doc.Info;
@@ -63,7 +62,7 @@ int InfoCommand(Context& ctx) {
 int ListCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "list FILE");
   if (!path) return 2;
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
   for (int i = 0; i < doc.Accounts->Count(); ++i)
@@ -83,7 +82,7 @@ int ShowCommand(Context& ctx) {
     ctx.err << "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n";
     return 2;
   }
-  LineBreakAsk ask(ctx);
+  CliAsk ask(ctx);
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
   const int index = doc.Accounts->IndexOfName(*name);

@@ -9,13 +9,23 @@
 
 namespace cli {
 
+std::string TerminalLines(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r')
+      shown += text[i];
+    else if (i + 1 >= text.size() || text[i + 1] != '\n')
+      shown += '\n';
+  }
+  return shown;
+}
+
 lx::MsgAnswer CliAsk::Show(const std::string& text, const std::string& caption, lx::MsgKind,
                            lx::MsgButtons buttons) {
-  std::string shown = lx::AnsiToUtf8(caption) + ": " + lx::AnsiToUtf8(text);
+  std::string shown = lx::AnsiToUtf8(caption) + ": " + lx::AnsiToUtf8(TerminalLines(text));
   switch (buttons) {
-  case lx::MsgButtons::Ok:
-    ctx_.err << shown << '\n';
-    return lx::MsgAnswer::Ok;
+  case lx::MsgButtons::Ok: ctx_.err << shown << '\n'; return lx::MsgAnswer::Ok;
   case lx::MsgButtons::OkCancel:
     if (ctx_.passphrases.Interactive())
       return ctx_.passphrases.Confirm(shown) ? lx::MsgAnswer::Ok : lx::MsgAnswer::Cancel;
@@ -41,7 +51,8 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
   return std::nullopt;
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+ParsedArgs ParseArgs(const std::vector<std::string>& args,
+                     const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions) {
   auto listed = [](const std::vector<std::string>& list, const std::string& n) {
     return std::find(list.begin(), list.end(), n) != list.end();

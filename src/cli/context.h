@@ -31,6 +31,10 @@ struct Context {
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
 };
 
+// Every line break of a message (CR LF, or a lone CR) as the terminal's own "\n", so that a
+// carriage return never overwrites the line it ends.
+std::string TerminalLines(const std::string& text);
+
 // Message boxes of the logic layers, written to standard error; questions take the default
 // answer of a script (No/Cancel) unless a person is at the terminal.
 class CliAsk : public lx::Ask {
@@ -51,7 +55,8 @@ struct ParsedArgs {
   std::optional<std::string> Value(const std::string& name) const;
 };
 // valueOptions lists the options that take a value. Throws lx::Error on an unknown option.
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+ParsedArgs ParseArgs(const std::vector<std::string>& args,
+                     const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions);
 
 } // namespace cli
