@@ -9,7 +9,6 @@
 #include <ostream>
 
 #include "cli/passphrase_input.h"
-#include "lx/charset.h"
 #include "passfile/secure_memory.h"
 #include "tools/filecrypt.h"
 

@@ -7,24 +7,13 @@
 #include <cerrno>
 
 #include "lx/error.h"
+#include "passfile/body_pieces.h"
 #include "passfile/cipher.h"
 
 namespace tw {
-namespace {
-
-// A multiple of the block size, so that every piece but the last deciphers whole blocks.
-// The fuzz build makes pieces small, so that short inputs already cross their boundaries.
-#ifdef TALLOWIN_PIECE_SIZE
-constexpr std::size_t kPieceSize = TALLOWIN_PIECE_SIZE;
-#else
-constexpr std::size_t kPieceSize = 64 * 1024;
-#endif
-static_assert(kPieceSize % TDCP_blockcipher64::BlockSize == 0);
-
-} // namespace
 
 TBodyReader::TBodyReader(int fd, TDCP_blockcipher64& cipher, std::size_t bodyLength)
-    : fd_(fd), cipher_(cipher), unread_(bodyLength), piece_(std::min(bodyLength, kPieceSize)) {}
+    : fd_(fd), cipher_(cipher), unread_(bodyLength), piece_(std::min(bodyLength, kBodyPieceSize)) {}
 
 void TBodyReader::Refill() {
   const std::size_t count = std::min(unread_, piece_.size());

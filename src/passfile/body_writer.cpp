@@ -3,24 +3,13 @@
 
 #include <algorithm>
 
+#include "passfile/body_pieces.h"
 #include "passfile/cipher.h"
 
 namespace tw {
-namespace {
-
-// A multiple of the block size, so that every piece but the last enciphers whole blocks.
-// The fuzz build makes pieces small, so that short inputs already cross their boundaries.
-#ifdef TALLOWIN_PIECE_SIZE
-constexpr std::size_t kPieceSize = TALLOWIN_PIECE_SIZE;
-#else
-constexpr std::size_t kPieceSize = 64 * 1024;
-#endif
-static_assert(kPieceSize % TDCP_blockcipher64::BlockSize == 0);
-
-} // namespace
 
 TBodyWriter::TBodyWriter(lx::AtomicFileWriter& file, TDCP_blockcipher64& cipher)
-    : file_(file), cipher_(cipher), piece_(kPieceSize) {}
+    : file_(file), cipher_(cipher), piece_(kBodyPieceSize) {}
 
 void TBodyWriter::Flush() {
   EncryptChained(cipher_, piece_.data(), piece_.data(), filled_);
