@@ -1,7 +1,6 @@
 // Profile files: reading with defaults, writing in place, keeping what is not touched.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
 #include "support/temp_dir.h"
+#include "support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -167,15 +167,13 @@ TEST_F(IniFile, FailedWriteKeepsThePreviousFile) {
   lx::WriteFileAtomically(path, "[S]\r\nA=1\r\n");
   lx::TIniFile ini(path);
   ini.WriteString("S", "A", "2");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to every folder";
   try {
+    testing_support::FileSizeLimit full(4);
     ini.UpdateFile();
     FAIL() << "no error";
   } catch (const lx::Error& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
   }
-  fs::permissions(dir, fs::perms::owner_all);
   EXPECT_EQ(lx::ReadWholeFile(path), "[S]\r\nA=1\r\n");
   EXPECT_TRUE(ini.Modified());
 }

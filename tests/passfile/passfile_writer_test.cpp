@@ -1,16 +1,15 @@
 // Writing version-4 password files byte for byte, what the writer tells the session, and the
 // failures that leave the previous file as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "core/byte_stream.h"
 #include "core/icon_stream.h"
 #include "passfile_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -219,15 +218,11 @@ TEST_F(PassFileWriterTest, AFailedWriteLeavesThePreviousFileAndTheDocumentModifi
   NewInfo("keep.ack", true, 0, "pw");
   for (int i = 0; i < 200; ++i)
     list.Add(Account(kMail));
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = Write(&list);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written;
+  {
+    testing_support::FileSizeLimit limit(4096);
+    written = Write(&list);
+  }
   EXPECT_FALSE(written);
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(ask.Last().text, "Unexpected error saving password file: File too large");
