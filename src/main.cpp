@@ -3,8 +3,8 @@
 
 #include "app/main_window.h"
 #include "app/program_files.h"
-#include "lx/regional.h"
 #include "core/text_compare.h"
+#include "lx/regional.h"
 #include "platform/locale_settings.h"
 #include "platform/text_collation.h"
 
