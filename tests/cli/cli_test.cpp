@@ -1,35 +1,22 @@
 // The command dispatcher: version, usage and unknown commands.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "cli/cli.h"
 #include "cli/terminal.h"
+#include "support/cli_runner.h"
 
-namespace {
-struct Run {
-  int code;
-  std::string out, err;
-};
-Run Cli(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  cli::StreamPassphrases source(in);
-  int code = cli::RunCli(args, in, out, err, source);
-  return {code, out.str(), err.str()};
-}
-} // namespace
+using testing_support::RunScript;
 
 TEST(Cli, VersionUsageAndUnknownCommands) {
-  auto v = Cli({"--version"});
+  auto v = RunScript({"--version"});
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.out, "Tallowin 1.1\n");
 
-  auto none = Cli({});
+  auto none = RunScript({});
   EXPECT_EQ(none.code, 2);
   EXPECT_NE(none.err.find("usage: tallowin-cli"), std::string::npos);
 
-  auto bad = Cli({"frobnicate"});
+  auto bad = RunScript({"frobnicate"});
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("unknown command \"frobnicate\""), std::string::npos);
 }

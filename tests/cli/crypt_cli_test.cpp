@@ -1,56 +1,23 @@
 // tallowin-cli encrypt and decrypt: defaults, passphrases, overwriting and the messages of failure.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <random>
-#include <sstream>
 
-#include "cli/cli.h"
-#include "cli/terminal.h"
 #include "lx/safe_file.h"
 #include "passfile/cipher.h"
+#include "support/cli_runner.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-// A person at a terminal: scripted passphrases and answers.
-class ScriptedTerminal : public cli::PassphraseSource {
-public:
-  std::deque<std::string> lines;
-  std::deque<bool> answers;
-  std::vector<std::string> prompts, questions;
-
-  std::optional<std::string> Read(const std::string& prompt) override {
-    prompts.push_back(prompt);
-    if (lines.empty()) return std::nullopt;
-    auto line = lines.front();
-    lines.pop_front();
-    return line;
-  }
-  bool Interactive() const override { return true; }
-  bool Confirm(const std::string& question) override {
-    questions.push_back(question);
-    bool yes = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.pop_front();
-    return yes;
-  }
-};
+using testing_support::CliRun;
+using testing_support::ScriptedTerminal;
 
 class CryptCliTest : public testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tallowin-cli-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Make(const std::string& name, const std::string& content) const {
     lx::WriteFileAtomically(Path(name), content);
@@ -60,22 +27,15 @@ protected:
 
   // Passphrases from standard input, as a script gives them.
   CliRun Cli(std::vector<std::string> args, const std::string& input, bool errIsTerminal = false) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    cli::StreamPassphrases source(in);
-    int code = cli::RunCli(args, in, out, err, source, errIsTerminal);
-    return {code, out.str(), err.str()};
+    return testing_support::RunScript(args, input, errIsTerminal);
   }
-
   CliRun Interactive(std::vector<std::string> args, ScriptedTerminal& terminal) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    int code = cli::RunCli(args, in, out, err, terminal);
-    return {code, out.str(), err.str()};
+    return testing_support::RunAtTerminal(args, terminal);
   }
 
 private:
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.Path();
 };
 
 } // namespace

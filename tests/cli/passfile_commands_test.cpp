@@ -15,6 +15,7 @@
 #include "core/icon_stream.h"
 #include "lx/clock.h"
 #include "lx/safe_file.h"
+#include "support/cli_runner.h"
 #include "support/passfile_bytes.h"
 #include "support/temp_dir.h"
 
@@ -22,50 +23,14 @@ namespace {
 
 using testing_support::AccountBytes;
 using testing_support::Bytes;
+using testing_support::CliRun;
 using testing_support::InfoBlockBytes;
 
-struct Run {
-  int code;
-  std::string out, err;
-};
+using testing_support::RunAtTerminal;
+using testing_support::ScriptedTerminal;
 
-Run Cli(std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  cli::StreamPassphrases source(in);
-  int code = cli::RunCli(args, in, out, err, source);
-  return {code, out.str(), err.str()};
-}
-
-// A person at a terminal: answers each passphrase prompt and each question from a queue.
-class TerminalDouble : public cli::PassphraseSource {
-public:
-  explicit TerminalDouble(std::deque<std::string> lines, bool confirm = false)
-      : lines_(std::move(lines)), confirm_(confirm) {}
-  std::optional<std::string> Read(const std::string& prompt) override {
-    prompts.push_back(prompt);
-    if (lines_.empty()) return std::nullopt;
-    auto line = lines_.front();
-    lines_.pop_front();
-    return line;
-  }
-  bool Interactive() const override { return true; }
-  bool Confirm(const std::string& question) override {
-    questions.push_back(question);
-    return confirm_;
-  }
-  std::vector<std::string> prompts, questions;
-
-private:
-  std::deque<std::string> lines_;
-  bool confirm_;
-};
-
-Run AtTerminal(std::vector<std::string> args, TerminalDouble& terminal) {
-  std::istringstream in;
-  std::ostringstream out, err;
-  int code = cli::RunCli(args, in, out, err, terminal);
-  return {code, out.str(), err.str()};
+CliRun Cli(std::vector<std::string> args, const std::string& input = "") {
+  return testing_support::RunScript(args, input);
 }
 
 const lx::TDateTime kNow = lx::EncodeDate(2024, 5, 17) + lx::EncodeTime(10, 30, 0, 0);
@@ -374,18 +339,18 @@ TEST_F(CliPassFileTest, PassphrasesFromAScriptAndFromATerminal) {
   }
 
   // On a terminal a new passphrase is asked twice and must be typed the same.
-  TerminalDouble differ({"first passphrase", "second passphrase"});
-  auto run = AtTerminal({"new", file}, differ);
+  ScriptedTerminal differ({"first passphrase", "second passphrase"});
+  auto run = RunAtTerminal({"new", file}, differ);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "Error: Passphrases do not match. Please enter the same passphrase twice.\n");
   EXPECT_EQ(differ.prompts, (std::vector<std::string>{"New passphrase: ", "Verify passphrase: "}));
 
-  TerminalDouble same({"good passphrase", "good passphrase"});
-  ASSERT_EQ(AtTerminal({"new", file}, same).code, 0);
+  ScriptedTerminal same({"good passphrase", "good passphrase"});
+  ASSERT_EQ(RunAtTerminal({"new", file}, same).code, 0);
 
   // A wrong passphrase on a terminal asks whether to try again.
-  TerminalDouble retry({"wrong", "good passphrase"}, true);
-  run = AtTerminal({"list", file}, retry);
+  ScriptedTerminal retry({"wrong", "good passphrase"}, true);
+  run = RunAtTerminal({"list", file}, retry);
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(retry.prompts, (std::vector<std::string>{"Passphrase for " + file + ": ",
                                                      "Passphrase for " + file + ": "}));
@@ -411,8 +376,8 @@ TEST_F(CliPassFileTest, ExistingFilesAreReplacedOnlyWhenAskedTo) {
             "tallowin-cli: \"" + file + "\" already exists (use --force to replace it)\n");
   EXPECT_EQ(lx::ReadWholeFile(file), "precious");
 
-  TerminalDouble yes({}, true);
-  ASSERT_EQ(AtTerminal({"new", file, "--no-encryption"}, yes).code, 0);
+  ScriptedTerminal yes({}, true);
+  ASSERT_EQ(RunAtTerminal({"new", file, "--no-encryption"}, yes).code, 0);
   EXPECT_EQ(yes.questions.size(), 1u);
   EXPECT_EQ(Cli({"list", file}).code, 0);
   ASSERT_EQ(Cli({"load", file, "--force"}, "{\"Encrypted\": false, \"Accounts\": [{}]}").code, 0);

@@ -28,7 +28,8 @@ public:
   lx::MsgAnswer Show(const std::string& text, const std::string& caption, lx::MsgKind kind,
                      lx::MsgButtons buttons) override {
     shown.push_back({text, caption, kind, buttons});
-    if (buttons == lx::MsgButtons::Ok && (answers_.empty() || answers_.front() != lx::MsgAnswer::Ok))
+    if (buttons == lx::MsgButtons::Ok &&
+        (answers_.empty() || answers_.front() != lx::MsgAnswer::Ok))
       return lx::MsgAnswer::Ok;
     if (answers_.empty()) {
       ADD_FAILURE() << "unexpected question: " << caption << ": " << text;

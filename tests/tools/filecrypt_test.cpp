@@ -12,6 +12,7 @@
 #include "lx/safe_file.h"
 #include "passfile/cipher.h"
 #include "support/scripted_ask.h"
+#include "support/temp_dir.h"
 #include "tools/filecrypt.h"
 
 namespace fs = std::filesystem;
@@ -25,13 +26,6 @@ namespace {
 
 class FileCryptTest : public testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tallowin-filecrypt-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Make(const std::string& name, const std::string& content) const {
     lx::WriteFileAtomically(Path(name), content);
@@ -68,7 +62,8 @@ protected:
   std::atomic<bool> abort = false;
 
 private:
-  fs::path dir_;
+  testing_support::TempDir tmp_;
+  fs::path dir_ = tmp_.Path();
 };
 
 std::string RandomText(size_t size, unsigned seed) {
