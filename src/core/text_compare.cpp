@@ -52,8 +52,8 @@ std::vector<int> RankBy(size_t count, const std::function<int(size_t, size_t)>& 
                    [&](size_t a, size_t b) { return compare(a, b) < 0; });
   std::vector<int> rank(count);
   for (size_t i = 0; i < count; ++i)
-    rank[order[i]] = i > 0 && compare(order[i], order[i - 1]) == 0 ? rank[order[i - 1]]
-                                                                   : static_cast<int>(i);
+    rank[order[i]] =
+        i > 0 && compare(order[i], order[i - 1]) == 0 ? rank[order[i - 1]] : static_cast<int>(i);
   return rank;
 }
 

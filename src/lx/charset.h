@@ -7,7 +7,8 @@
 
 namespace lx {
 
-// Every byte maps to a character; the five unassigned codes map to the C1 controls of the same code.
+// Every byte maps to a character; the five unassigned codes map to the C1 controls of the same
+// code.
 std::string AnsiToUtf8(std::string_view ansi);
 
 // Empty when the text holds a character Windows-1252 cannot hold, or is not valid UTF-8.

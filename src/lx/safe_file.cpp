@@ -40,7 +40,7 @@ AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(targe
     temp_ = target_ + suffix;
     // Keep the permissions of the file being replaced; new files are private to the user.
     mode_t mode = 0600;
-    struct stat st{};
+    struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
     int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -128,5 +128,4 @@ TShortCut TextToShortCut(std::string_view text) {
   return 0;
 }
 
-} // namespace lx#include "lx/ansi_case.h"
-
+} // namespace lx

@@ -20,8 +20,14 @@ lx::MsgAnswer QtAsk::Show(const std::string& text, const std::string& caption, l
   QMessageBox::StandardButton escape = QMessageBox::Ok;
   switch (buttons) {
   case lx::MsgButtons::Ok: break;
-  case lx::MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
-  case lx::MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
+  case lx::MsgButtons::OkCancel:
+    set = QMessageBox::Ok | QMessageBox::Cancel;
+    escape = QMessageBox::Cancel;
+    break;
+  case lx::MsgButtons::YesNo:
+    set = QMessageBox::Yes | QMessageBox::No;
+    escape = QMessageBox::No;
+    break;
   case lx::MsgButtons::YesNoCancel:
     set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     escape = QMessageBox::Cancel;

@@ -7,6 +7,8 @@ namespace platform {
 
 QString FromAnsi(const std::string& ansi) { return QString::fromStdString(lx::AnsiToUtf8(ansi)); }
 
-std::optional<std::string> ToAnsi(const QString& text) { return lx::Utf8ToAnsi(text.toStdString()); }
+std::optional<std::string> ToAnsi(const QString& text) {
+  return lx::Utf8ToAnsi(text.toStdString());
+}
 
 } // namespace platform

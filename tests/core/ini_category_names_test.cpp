@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 class IniCategoryNames : public testing::Test {
 protected:
-  void SetUp() override {
-    ini = (dir / "tallowin.ini").string();
-  }
+  void SetUp() override { ini = (dir / "tallowin.ini").string(); }
   testing_support::TempDir tmp;
   fs::path dir = tmp.Path();
   std::string ini;

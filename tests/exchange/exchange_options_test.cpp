@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 
 class ExchangeOptions : public testing::Test {
 protected:
-  void SetUp() override {
-    path = (dir / "tallowin.ini").string();
-  }
+  void SetUp() override { path = (dir / "tallowin.ini").string(); }
   testing_support::TempDir tmp;
   fs::path dir = tmp.Path();
   std::string path;

@@ -12,8 +12,9 @@ TEST(DateTimeValue, EncodesAndDecodesAroundTheEpoch) {
   struct Case {
     int y, m, d;
     double value;
-  } cases[] = {{1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {2004, 5, 12, 38119},
-               {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {2000, 2, 29, 36585}};
+  } cases[] = {{1899, 12, 30, 0},    {1899, 12, 31, 1},  {1900, 1, 1, 2},
+               {2004, 5, 12, 38119}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+               {2000, 2, 29, 36585}};
   for (const auto& c : cases) {
     EXPECT_EQ(lx::EncodeDate(c.y, c.m, c.d), c.value) << c.y << "-" << c.m << "-" << c.d;
     auto parts = lx::DecodeDate(c.value);

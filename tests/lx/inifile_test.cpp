@@ -1,22 +1,19 @@
 // Profile files: reading with defaults, writing in place, keeping what is not touched.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 
 #include "lx/error.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
-#include "support/temp_dir.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 class IniFile : public testing::Test {
 protected:
-  void SetUp() override {
-    path = (dir / "test.ini").string();
-  }
+  void SetUp() override { path = (dir / "test.ini").string(); }
   testing_support::TempDir tmp;
   fs::path dir = tmp.Path();
   std::string path;

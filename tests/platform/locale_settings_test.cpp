@@ -76,8 +76,8 @@ TEST(ReadRegionalSettings, ConvertedFormatsWriteWhatQtWrites) {
       for (const QString& qtFormat :
            {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
             locale.timeFormat(QLocale::ShortFormat)}) {
-        std::string pattern = platform::QtFormatToPattern(qtFormat, regional.DateSeparator,
-                                                          regional.TimeSeparator);
+        std::string pattern =
+            platform::QtFormatToPattern(qtFormat, regional.DateSeparator, regional.TimeSeparator);
         EXPECT_EQ(lx::FormatDateTimeByPattern(pattern, value),
                   platform::ToAnsi(locale.toString(moment, qtFormat)).value_or("?"))
             << name << ": " << qtFormat.toStdString() << " as " << pattern;
