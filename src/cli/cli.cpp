@@ -5,7 +5,6 @@
 
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_passfile.h"
-#include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/version.h"
 
@@ -56,7 +55,7 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
     try {
       return c.run(ctx);
     } catch (const std::exception& e) {
-      err << lx::AnsiToUtf8(e.what()) << '\n';
+      err << TerminalText(e.what()) << '\n';
       return 1;
     }
   }

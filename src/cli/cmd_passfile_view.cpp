@@ -48,7 +48,7 @@ int InfoCommand(Context& ctx) {
   const std::filesystem::path full = std::filesystem::absolute(*path);
   Line(ctx.out, "File:", full.filename().string());
   Line(ctx.out, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string()));
-  Line(ctx.out, "Comment:", lx::AnsiToUtf8(info.Comment));
+  Line(ctx.out, "Comment:", TerminalText(info.Comment));
   Line(ctx.out, "Created:", lx::FormatDateTimeByPattern(kDatePattern, info.FileCreated));
   Line(ctx.out, "Last saved:", lx::FormatDateTimeByPattern(kDatePattern, info.FileModified));
   Line(ctx.out,
@@ -66,7 +66,7 @@ int ListCommand(Context& ctx) {
   PassFileDocument doc;
   if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
   for (int i = 0; i < doc.Accounts->Count(); ++i)
-    ctx.out << lx::AnsiToUtf8(doc.Accounts->Items(i).Name) << '\n';
+    ctx.out << TerminalText(doc.Accounts->Items(i).Name) << '\n';
   return 0;
 }
 
@@ -91,7 +91,7 @@ int ShowCommand(Context& ctx) {
     return 1;
   }
   const tw::TAccount& a = doc.Accounts->Items(index);
-  auto text = [](const std::string& s) { return lx::AnsiToUtf8(s); };
+  auto text = [](const std::string& s) { return TerminalText(s); };
   Line(ctx.out, "Name:", text(a.Name));
   Line(ctx.out, "Username:", text(a.Username));
   Line(ctx.out, "Passphrase:",
@@ -106,7 +106,7 @@ int ShowCommand(Context& ctx) {
   Line(ctx.out,
        "Expires:", a.Expires == 0 ? "never" : lx::FormatDateTimeByPattern(kDatePattern, a.Expires));
   ctx.out << "Memo:\n";
-  const std::string memo = TerminalLines(text(a.Memo));
+  const std::string memo = text(a.Memo);
   std::size_t start = 0;
   while (start < memo.size()) {
     std::size_t end = memo.find('\n', start);

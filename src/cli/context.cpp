@@ -9,21 +9,28 @@
 
 namespace cli {
 
-std::string TerminalLines(const std::string& text) {
+std::string TerminalText(const std::string& ansi) {
   std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r')
-      shown += text[i];
-    else if (i + 1 >= text.size() || text[i + 1] != '\n')
-      shown += '\n';
+  shown.reserve(ansi.size());
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    const auto c = static_cast<unsigned char>(ansi[i]);
+    if (c == '\r') {
+      if (i + 1 >= ansi.size() || ansi[i + 1] != '\n') shown += '\n';
+    } else if (c == '\n' || c == '\t') {
+      shown += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 ||
+               c == 0x9D) {
+      shown += '?'; // controls, and the codes Windows-1252 leaves to the C1 controls
+    } else {
+      shown += static_cast<char>(c);
+    }
   }
-  return shown;
+  return lx::AnsiToUtf8(shown);
 }
 
 lx::MsgAnswer CliAsk::Show(const std::string& text, const std::string& caption, lx::MsgKind,
                            lx::MsgButtons buttons) {
-  std::string shown = lx::AnsiToUtf8(caption) + ": " + lx::AnsiToUtf8(TerminalLines(text));
+  std::string shown = TerminalText(caption) + ": " + TerminalText(text);
   switch (buttons) {
   case lx::MsgButtons::Ok: ctx_.err << shown << '\n'; return lx::MsgAnswer::Ok;
   case lx::MsgButtons::OkCancel:

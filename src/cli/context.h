@@ -31,9 +31,11 @@ struct Context {
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
 };
 
-// Every line break of a message (CR LF, or a lone CR) as the terminal's own "\n", so that a
-// carriage return never overwrites the line it ends.
-std::string TerminalLines(const std::string& text);
+// Windows-1252 text from a file or a message as UTF-8 for the terminal: every line break (CR LF,
+// or a lone CR) becomes the terminal's own "\n", so that a carriage return never overwrites the
+// line it ends, and every other control character becomes "?", so that text from a file can never
+// reach the terminal as an escape sequence.
+std::string TerminalText(const std::string& ansi);
 
 // Message boxes of the logic layers, written to standard error; questions take the default
 // answer of a script (No/Cancel) unless a person is at the terminal.

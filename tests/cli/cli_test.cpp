@@ -31,3 +31,16 @@ TEST(Cli, ParseArgsSplitsOptionsAndRejectsUnknownOnes) {
   EXPECT_THROW(cli::ParseArgs({"--bogus"}, {}, {}), std::exception);
   EXPECT_THROW(cli::ParseArgs({"--algorithm"}, {"algorithm"}, {}), std::exception);
 }
+
+TEST(Cli, TextFromFilesReachesTheTerminalWithoutControlCharacters) {
+  struct Case {
+    std::string ansi, shown;
+  } cases[] = {
+      {"a\r\nb\rc\nd", "a\nb\nc\nd"},               // every line break as the terminal's own
+      {"x\x1b]0;owned\x07y", "x?]0;owned?y"},       // no escape sequence gets through
+      {"tab\there \x7f\x81\x9d", "tab\there ???"},  // DEL and the unassigned C1 codes
+      {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"}, // Windows-1252 letters as UTF-8
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cli::TerminalText(c.ansi), c.shown) << c.ansi;
+}
