@@ -74,7 +74,7 @@ void WriteRaw(TByteWriter& out, std::string_view bytes) {
 
 void WritePrefixedString(TByteWriter& out, std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw lx::Error("String too long for the stream");
+    throw lx::Error(kStreamWriteError);
   WriteInt32(out, static_cast<std::int32_t>(text.size()));
   WriteRaw(out, text);
 }

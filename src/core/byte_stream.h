@@ -11,6 +11,8 @@ namespace tw {
 
 // The text of every read beyond the end of the bytes.
 inline constexpr const char* kStreamReadError = "Stream read error";
+// The text of a write the encodings cannot hold (a text longer than its length prefix tells).
+inline constexpr const char* kStreamWriteError = "Stream write error";
 
 class TByteReader {
 public:

@@ -59,7 +59,7 @@ std::size_t AccountRecordSize(const TAccount& account) {
                                   &account.URL, &account.Email, &account.Memo, &account.Note}) {
     // A longer text cannot be told by its length prefix.
     if (text->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-      throw lx::Error("Stream write error");
+      throw lx::Error(kStreamWriteError);
     size += text->size();
   }
   return size;

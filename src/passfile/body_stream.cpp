@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #include "lx/error.h"
 
@@ -28,32 +27,17 @@ void TBodyStream::Read(void* data, size_t size) {
   pos_ += size;
 }
 
-void ThrowStreamReadError() { throw lx::Error("Stream read error"); }
+void ThrowStreamReadError() { throw lx::Error(kStreamReadError); }
 
 void WriteStreamString(std::string_view text, TBodyStream& stream) {
-  // A longer text cannot be told by its length prefix; writing it would corrupt the body.
-  if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw lx::Error("Stream write error");
-  WriteStreamInteger(static_cast<int32_t>(text.size()), stream);
-  stream.Write(text.data(), text.size());
+  WritePrefixedString(stream, text);
 }
 
-std::string ReadStreamString(TBodyStream& stream) {
-  int32_t length = ReadStreamInteger(stream);
-  if (length <= 0) return {};
-  if (static_cast<size_t>(length) > stream.Remaining()) ThrowStreamReadError();
-  std::string text(static_cast<size_t>(length), '\0');
-  stream.Read(text.data(), text.size());
-  return text;
-}
+std::string ReadStreamString(TBodyStream& stream) { return ReadPrefixedString(stream); }
 
-void WriteStreamInteger(int32_t value, TBodyStream& stream) { stream.Write(&value, sizeof value); }
+void WriteStreamInteger(int32_t value, TBodyStream& stream) { WriteInt32(stream, value); }
 
-int32_t ReadStreamInteger(TBodyStream& stream) {
-  int32_t value;
-  stream.Read(&value, sizeof value);
-  return value;
-}
+int32_t ReadStreamInteger(TBodyStream& stream) { return ReadInt32(stream); }
 
 void WriteStreamDateTime(TBodyStream& stream, lx::TDateTime value) {
   stream.Write(&value, sizeof value);

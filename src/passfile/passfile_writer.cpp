@@ -12,7 +12,6 @@
 #include "lx/safe_file.h"
 #include "passfile/account_record.h"
 #include "passfile/body_stream.h"
-#include "passfile/body_stream_adapters.h"
 #include "passfile/body_writer.h"
 #include "passfile/cipher.h"
 #include "passfile/passfile_io.h"
@@ -24,11 +23,10 @@ namespace {
 // the categories block when the file carries one.
 TBodyStream BodyHead(const TPassFileInfo& info, const TCategoryTable& categories) {
   TBodyStream head;
-  TBodyStreamWriter writer(head);
-  WriteInfoBlock(writer, info);
+  WriteInfoBlock(head, info);
   WriteStreamInteger(info.CustomCategories, head);
   WriteStreamInteger(info.CategoryCount, head);
-  if (info.CustomCategories != 0) categories.WriteCategoriesBlock(writer);
+  if (info.CustomCategories != 0) categories.WriteCategoriesBlock(head);
   return head;
 }
 
@@ -111,7 +109,7 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
     for (int i = 0; i < list->Count(); ++i)
       WriteAccountRecord(body, list->Items(i));
     body.Finish();
-    if (body.Written() != bodySize) throw lx::Error("Stream write error");
+    if (body.Written() != bodySize) throw lx::Error(kStreamWriteError);
     file->Commit();
     written = true;
   } catch (const std::exception& e) {
