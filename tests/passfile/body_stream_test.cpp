@@ -8,19 +8,13 @@
 
 #include "lx/error.h"
 #include "passfile/body_stream.h"
+#include "support/error_of.h"
 
 namespace {
 
 std::vector<uint8_t> Bytes(const tw::TBodyStream& s) { return {s.Data(), s.Data() + s.Size()}; }
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const lx::Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing_support::ErrorOf;
 
 } // namespace
 

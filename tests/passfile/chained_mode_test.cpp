@@ -12,19 +12,13 @@
 
 #include "lx/error.h"
 #include "passfile/cipher.h"
+#include "support/error_of.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const lx::Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing_support::ErrorOf;
 
 Bytes RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);
