@@ -22,12 +22,10 @@ void TBodyStream::Write(const void* data, size_t size) {
 }
 
 void TBodyStream::Read(void* data, size_t size) {
-  if (size > Remaining()) ThrowStreamReadError();
+  if (size > Remaining()) throw lx::Error(kStreamReadError);
   if (size) std::memcpy(data, buf_.data() + pos_, size);
   pos_ += size;
 }
-
-void ThrowStreamReadError() { throw lx::Error(kStreamReadError); }
 
 void WriteStreamString(std::string_view text, TBodyStream& stream) {
   WritePrefixedString(stream, text);

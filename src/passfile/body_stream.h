@@ -44,9 +44,6 @@ private:
   size_t pos_ = 0;
 };
 
-// Throws lx::Error "Stream read error".
-[[noreturn]] void ThrowStreamReadError();
-
 // The 32-bit signed length, then the bytes (none for an empty text).
 void WriteStreamString(std::string_view text, TBodyStream& stream);
 // A length of 0 or less gives the empty text; a length beyond the rest of the stream is a read
