@@ -1,7 +1,7 @@
 // Entry point of the desktop program.
 #include <QApplication>
 
-#include "app/main_window.h"
+#include "ui/main_window.h"
 #include "app/program_files.h"
 #include "core/text_compare.h"
 #include "lx/regional.h"
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("tallowin");
   lx::SetRegional(platform::ReadSystemRegionalSettings());
   tw::InstallTextComparer(platform::LocaleTextComparer(), platform::LocaleTextRanker());
-  app::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
+  ui::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
   window.show();
   return application.exec();
 }

@@ -2,7 +2,6 @@
 #include "app/options_store.h"
 
 #include "lx/error.h"
-#include "platform/xdg_apps.h"
 
 namespace app {
 
@@ -19,9 +18,6 @@ OptionsStore::OptionsStore(ProgramFiles files, std::string browserProgram,
     loadError_ = e.what();
   }
 }
-
-OptionsStore::OptionsStore(ProgramFiles files)
-    : OptionsStore(std::move(files), platform::ProgramForExtension(".html", true)) {}
 
 void OptionsStore::Save() const {
   if (files_.OptionsFileName.empty()) return;

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "lx/strings.h"
-#include "platform/executable_path.h"
+#include "lx/executable_path.h"
 
 namespace fs = std::filesystem;
 
@@ -34,14 +34,14 @@ bool HasMruExtension(std::string_view path) {
 } // namespace
 
 std::string ProgramFolderFor(std::string_view executablePath, bool executableFolderWritable,
-                             const platform::Environment& env) {
+                             const lx::Environment& env) {
   if (executableFolderWritable && !executablePath.empty()) {
     std::string folder = fs::path(executablePath).parent_path().string();
     if (!folder.empty()) return lx::IncludeTrailingSeparator(folder);
   }
-  std::string config = platform::EnvValue(env, "XDG_CONFIG_HOME");
+  std::string config = lx::EnvValue(env, "XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/')
-    config = platform::EnvValue(env, "HOME") + "/.config";
+    config = lx::EnvValue(env, "HOME") + "/.config";
   return lx::IncludeTrailingSeparator(config) + "tallowin/";
 }
 
@@ -67,7 +67,7 @@ std::optional<std::string> MruArgument(const std::vector<std::string>& arguments
 }
 
 ProgramFiles LocateProgramFiles(std::string_view executablePath, bool executableFolderWritable,
-                                const platform::Environment& env,
+                                const lx::Environment& env,
                                 const std::vector<std::string>& arguments,
                                 std::string_view currentFolder) {
   ProgramFiles files;
@@ -79,10 +79,10 @@ ProgramFiles LocateProgramFiles(std::string_view executablePath, bool executable
 }
 
 ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments) {
-  std::string exe = platform::ExecutablePath();
-  bool writable = !exe.empty() && platform::FolderWritable(fs::path(exe).parent_path().string());
-  platform::Environment env = platform::ProcessEnvironment();
-  if (platform::EnvValue(env, "HOME").empty()) {
+  std::string exe = lx::ExecutablePath();
+  bool writable = !exe.empty() && lx::FolderWritable(fs::path(exe).parent_path().string());
+  lx::Environment env = lx::ProcessEnvironment();
+  if (lx::EnvValue(env, "HOME").empty()) {
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) env["HOME"] = pw->pw_dir;
   }
   std::error_code ec;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/environment.h"
+#include "lx/environment.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ struct ProgramFiles {
 // $XDG_CONFIG_HOME/tallowin/, with $HOME/.config for an unset or relative $XDG_CONFIG_HOME.
 // Ends with "/".
 std::string ProgramFolderFor(std::string_view executablePath, bool executableFolderWritable,
-                             const platform::Environment& env);
+                             const lx::Environment& env);
 
 // The path with its extension replaced by ".mru" (added when it has none); a path whose extension
 // already is ".mru" in any letter case is the MRU file itself.
@@ -38,7 +38,7 @@ std::optional<std::string> MruArgument(const std::vector<std::string>& arguments
 // "tallowin.ini" in the program folder unless a ".mru" argument names the options file; the MRU
 // file beside it.
 ProgramFiles LocateProgramFiles(std::string_view executablePath, bool executableFolderWritable,
-                                const platform::Environment& env,
+                                const lx::Environment& env,
                                 const std::vector<std::string>& arguments,
                                 std::string_view currentFolder);
 

@@ -35,15 +35,15 @@ std::string Lower(std::string_view text) {
 }
 
 // An absolute path from the variable, else the fallback.
-std::string DirVar(const Environment& env, std::string_view name, const std::string& fallback) {
-  std::string value = EnvValue(env, name);
+std::string DirVar(const lx::Environment& env, std::string_view name, const std::string& fallback) {
+  std::string value = lx::EnvValue(env, name);
   return !value.empty() && value.front() == '/' ? value : fallback;
 }
 
-std::vector<std::string> DirsVar(const Environment& env, std::string_view name,
+std::vector<std::string> DirsVar(const lx::Environment& env, std::string_view name,
                                  std::string_view fallback) {
   std::vector<std::string> dirs;
-  for (auto& d : Split(EnvValue(env, name), ':'))
+  for (auto& d : Split(lx::EnvValue(env, name), ':'))
     if (d.front() == '/') dirs.push_back(d);
   if (dirs.empty()) dirs = Split(fallback, ':');
   return dirs;
@@ -54,14 +54,14 @@ struct XdgDirs {
   std::vector<std::string> configDirs, dataDirs, desktops;
 };
 
-XdgDirs Dirs(const Environment& env) {
+XdgDirs Dirs(const lx::Environment& env) {
   XdgDirs d;
-  std::string home = EnvValue(env, "HOME");
+  std::string home = lx::EnvValue(env, "HOME");
   d.configHome = DirVar(env, "XDG_CONFIG_HOME", home + "/.config");
   d.dataHome = DirVar(env, "XDG_DATA_HOME", home + "/.local/share");
   d.configDirs = DirsVar(env, "XDG_CONFIG_DIRS", "/etc/xdg");
   d.dataDirs = DirsVar(env, "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-  for (auto& desktop : Split(EnvValue(env, "XDG_CURRENT_DESKTOP"), ':'))
+  for (auto& desktop : Split(lx::EnvValue(env, "XDG_CURRENT_DESKTOP"), ':'))
     d.desktops.push_back(Lower(desktop));
   return d;
 }
@@ -136,7 +136,7 @@ bool IsExecutableFile(const std::string& path) {
 
 } // namespace
 
-std::string MimeTypeForExtension(std::string_view extension, const Environment& env) {
+std::string MimeTypeForExtension(std::string_view extension, const lx::Environment& env) {
   if (extension.empty()) return {};
   std::string pattern = "*" + std::string(extension);
   XdgDirs d = Dirs(env);
@@ -214,7 +214,7 @@ std::string ExecProgram(std::string_view exec) {
   return args[i];
 }
 
-std::string DefaultApplicationExec(std::string_view extension, const Environment& env) {
+std::string DefaultApplicationExec(std::string_view extension, const lx::Environment& env) {
   std::string type = MimeTypeForExtension(extension, env);
   if (type.empty()) return {};
   XdgDirs d = Dirs(env);
@@ -245,12 +245,12 @@ std::string DefaultApplicationExec(std::string_view extension, const Environment
   return {};
 }
 
-std::string ProgramForExtension(std::string_view extension, bool strip, const Environment& env) {
+std::string ProgramForExtension(std::string_view extension, bool strip, const lx::Environment& env) {
   std::string exec = DefaultApplicationExec(extension, env);
   if (!strip || exec.empty()) return exec;
   std::string program = ExecProgram(exec);
   if (program.empty() || program.find('/') != std::string::npos) return program;
-  for (const auto& dir : Split(EnvValue(env, "PATH"), ':')) {
+  for (const auto& dir : Split(lx::EnvValue(env, "PATH"), ':')) {
     std::string candidate = dir + "/" + program;
     if (IsExecutableFile(candidate)) return candidate;
   }
@@ -258,7 +258,7 @@ std::string ProgramForExtension(std::string_view extension, bool strip, const En
 }
 
 std::string ProgramForExtension(std::string_view extension, bool strip) {
-  return ProgramForExtension(extension, strip, ProcessEnvironment());
+  return ProgramForExtension(extension, strip, lx::ProcessEnvironment());
 }
 
 } // namespace platform

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/environment.h"
+#include "lx/environment.h"
 
 namespace platform {
 
 // The MIME type of files with the extension (".html" gives "text/html"), from the shared MIME
 // database's globs2 files with a few built-in types as the fallback; empty when unknown.
-std::string MimeTypeForExtension(std::string_view extension, const Environment& env);
+std::string MimeTypeForExtension(std::string_view extension, const lx::Environment& env);
 
 // The arguments of a desktop entry's Exec value, with the value's escapes and the quoting undone
 // and the field codes (%f %F %u %U %i %c %k and the deprecated ones) removed.
@@ -26,11 +26,11 @@ std::string ExecProgram(std::string_view exec);
 // desktop entry listed under [Default Applications] in the mimeapps.list files, searched in
 // $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications, $XDG_DATA_DIRS/applications
 // (each desktop-specific file before the common one). Empty when there is none.
-std::string DefaultApplicationExec(std::string_view extension, const Environment& env);
+std::string DefaultApplicationExec(std::string_view extension, const lx::Environment& env);
 
 // With strip, the program path of that Exec value (a bare program name is looked up in PATH);
 // without it, the whole Exec value. Empty when nothing was found.
-std::string ProgramForExtension(std::string_view extension, bool strip, const Environment& env);
+std::string ProgramForExtension(std::string_view extension, bool strip, const lx::Environment& env);
 std::string ProgramForExtension(std::string_view extension, bool strip);
 
 } // namespace platform

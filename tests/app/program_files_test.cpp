@@ -7,7 +7,7 @@ TEST(ProgramFiles, ProgramFolder) {
   struct Case {
     const char* exe;
     bool writable;
-    platform::Environment env;
+    lx::Environment env;
     const char* folder;
   } cases[] = {
       {"/opt/Tallowin/tallowin", true, {{"HOME", "/home/u"}}, "/opt/Tallowin/"},

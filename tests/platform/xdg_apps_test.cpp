@@ -28,7 +28,7 @@ protected:
   }
   testing_support::TempDir tmp;
   fs::path root = tmp.Path();
-  platform::Environment env;
+  lx::Environment env;
 };
 
 TEST_F(XdgApps, UserChoiceComesFirst) {

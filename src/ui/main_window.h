@@ -7,7 +7,7 @@
 #include "app/options_store.h"
 #include "lx/ask.h"
 
-namespace app {
+namespace ui {
 
 class TForm_Main : public QMainWindow {
   Q_OBJECT
@@ -16,21 +16,21 @@ public:
   explicit TForm_Main(QWidget* parent = nullptr);
   // Reads the options from the files at creation and writes them back whenever the window is
   // asked to close. Messages go to `ask`, or to message boxes when it is null.
-  explicit TForm_Main(ProgramFiles files, lx::Ask* ask = nullptr, QWidget* parent = nullptr);
+  explicit TForm_Main(app::ProgramFiles files, lx::Ask* ask = nullptr, QWidget* parent = nullptr);
   ~TForm_Main() override;
 
-  OptionsStore& Options() { return *options_; }
+  app::OptionsStore& Options() { return *options_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  TForm_Main(std::unique_ptr<OptionsStore> options, lx::Ask* ask, QWidget* parent);
+  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::Ask* ask, QWidget* parent);
   void ShowError(const std::string& text);
 
-  std::unique_ptr<OptionsStore> options_;
+  std::unique_ptr<app::OptionsStore> options_;
   std::unique_ptr<lx::Ask> ownAsk_;
   lx::Ask* ask_;
 };
 
-} // namespace app
+} // namespace ui

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
+#include "ui/main_window.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
 #include "support/qt_app.h"
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(MainWindowOptions, FirstCloseWritesACompleteOptionsFile) {
   {
-    app::TForm_Main window(files, &ask);
+    ui::TForm_Main window(files, &ask);
     window.show();
     EXPECT_FALSE(fs::exists(files.OptionsFileName));
     window.close();
@@ -50,7 +50,7 @@ TEST_F(MainWindowOptions, FirstCloseWritesACompleteOptionsFile) {
 
 TEST_F(MainWindowOptions, OptionsComeFromTheFileAndGoBackOnClose) {
   lx::WriteFileAtomically(files.OptionsFileName, "[TallowinOptions]\nSortOrder=3\n");
-  app::TForm_Main window(files, &ask);
+  ui::TForm_Main window(files, &ask);
   EXPECT_EQ(window.Options().Options.SortOrder, 3);
   window.Options().Options.KeepOnTop = true;
   window.close();
@@ -59,7 +59,7 @@ TEST_F(MainWindowOptions, OptionsComeFromTheFileAndGoBackOnClose) {
 
 TEST_F(MainWindowOptions, AFailedSaveIsReported) {
   files.OptionsFileName = (dir / "missing" / "tallowin.ini").string();
-  app::TForm_Main window(files, &ask);
+  ui::TForm_Main window(files, &ask);
   window.show();
   window.close();
   ASSERT_EQ(ask.shown.size(), 1u);

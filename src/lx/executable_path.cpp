@@ -1,12 +1,12 @@
 // The executable's path from /proc/self/exe.
-#include "platform/executable_path.h"
+#include "lx/executable_path.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace lx {
 
 std::string ExecutablePath() {
   std::error_code ec;
@@ -18,4 +18,4 @@ bool FolderWritable(const std::string& folder) {
   return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-} // namespace platform
+} // namespace lx

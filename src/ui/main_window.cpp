@@ -1,21 +1,25 @@
 // The main window: caption, the options it owns, and the frame that later commands fill.
-#include "app/main_window.h"
+#include "ui/main_window.h"
 
 #include <QCloseEvent>
 
 #include "lx/error.h"
 #include "lx/version.h"
 #include "platform/qt_ask.h"
+#include "platform/xdg_apps.h"
 
-namespace app {
+namespace ui {
 
 TForm_Main::TForm_Main(QWidget* parent)
-    : TForm_Main(std::make_unique<OptionsStore>(ProgramFiles{}, std::string()), nullptr, parent) {}
+    : TForm_Main(std::make_unique<app::OptionsStore>(app::ProgramFiles{}, std::string()), nullptr,
+                 parent) {}
 
-TForm_Main::TForm_Main(ProgramFiles files, lx::Ask* ask, QWidget* parent)
-    : TForm_Main(std::make_unique<OptionsStore>(std::move(files)), ask, parent) {}
+TForm_Main::TForm_Main(app::ProgramFiles files, lx::Ask* ask, QWidget* parent)
+    : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
+                                                     platform::ProgramForExtension(".html", true)),
+                 ask, parent) {}
 
-TForm_Main::TForm_Main(std::unique_ptr<OptionsStore> options, lx::Ask* ask, QWidget* parent)
+TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::Ask* ask, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), ask_(ask) {
   if (!ask_) {
     ownAsk_ = std::make_unique<platform::QtAsk>(this);
@@ -42,4 +46,4 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-} // namespace app
+} // namespace ui

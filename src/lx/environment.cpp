@@ -1,11 +1,11 @@
 // Copy of the process environment.
-#include "platform/environment.h"
+#include "lx/environment.h"
 
 #include <unistd.h>
 
 extern char** environ;
 
-namespace platform {
+namespace lx {
 
 std::string EnvValue(const Environment& env, std::string_view name) {
   auto it = env.find(name);
@@ -23,4 +23,4 @@ Environment ProcessEnvironment() {
   return env;
 }
 
-} // namespace platform
+} // namespace lx

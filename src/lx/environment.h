@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace lx {
 
 using Environment = std::map<std::string, std::string, std::less<>>;
 
@@ -16,4 +16,4 @@ std::string EnvValue(const Environment& env, std::string_view name);
 // The environment of this process.
 Environment ProcessEnvironment();
 
-} // namespace platform
+} // namespace lx

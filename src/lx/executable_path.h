@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace lx {
 
 // The absolute path of the running executable; empty when it cannot be found.
 std::string ExecutablePath();
@@ -11,4 +11,4 @@ std::string ExecutablePath();
 // The current user may create files in the folder.
 bool FolderWritable(const std::string& folder);
 
-} // namespace platform
+} // namespace lx
