@@ -115,7 +115,7 @@ const char* const kFirstSave = "[TallowinOptions]\r\n"
                                "Name=MS Sans Serif\r\n"
                                "Style=\r\n";
 
-// The save of the changed and corrected values of the test of the same name below.
+// The save of the changed and corrected values of ChangedAndCorrectedValuesSaveAsExactBytes.
 const char* const kChangedSave = "[TallowinOptions]\r\n"
                                  "AsterisksInPasswordField=1\r\n"
                                  "AsterisksInUsernameField=1\r\n"
@@ -378,9 +378,27 @@ TEST_F(Options, TextsAndQuotes) {
   EXPECT_EQ(options.LastFile, "C:\\a.ack");
   EXPECT_EQ(options.BrowserProgram, "/opt/web browser/run");
   EXPECT_EQ(options.PassFileToLoad, "\"/home/u/x.ack");
-  EXPECT_EQ(options.LastCopyPath, "\"/home/u\""); // only the three file settings lose quotes
-  EXPECT_EQ(options.RndPassTemplate, "CCvv##");
+  EXPECT_EQ(options.LastCopyPath, "\"/home/u\"");   // only the three file settings lose quotes
+  EXPECT_EQ(options.RndPassTemplate, "  CCvv##  "); // blanks are characters of the pattern
   EXPECT_EQ(options.DateFormat, "");
+}
+
+TEST_F(Options, TextsWithBlanksComeBackAsSaved) {
+  options.RndPassTemplate = "abc ";
+  options.DateFormat = " d MMM yyyy";
+  options.LastCopyPath = " /home/u/my copies ";
+  options.LastFile = "/home/u/a.ack ";
+  options.MainFont.Name = "Noto Sans ";
+  app::SaveOptions(path, options, find, registrar);
+  EXPECT_NE(lx::ReadWholeFile(path).find("\r\nRndPassTemplate=abc \r\n"), std::string::npos);
+  app::TTallowinOptions loaded;
+  app::SetDefaultOptions(loaded, "", registrar);
+  app::LoadOptions(path, loaded, find, registrar);
+  EXPECT_EQ(loaded.RndPassTemplate, "abc ");
+  EXPECT_EQ(loaded.DateFormat, " d MMM yyyy");
+  EXPECT_EQ(loaded.LastCopyPath, " /home/u/my copies ");
+  EXPECT_EQ(loaded.LastFile, "/home/u/a.ack ");
+  EXPECT_EQ(loaded.MainFont.Name, "Noto Sans ");
 }
 
 TEST_F(Options, FindSettingsAndLookIn) {
