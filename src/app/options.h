@@ -120,14 +120,16 @@ void SetDefaultFindOptions(TFindOptions& find);
 std::string LookInToText(const std::bitset<8>& lookIn);
 void AddLookInFromText(std::bitset<8>& lookIn, std::string_view text);
 
-// Reads both records; a key that is absent or cannot be read leaves its field as it was, and
-// the read values are corrected as the program needs them. The four integration switches are
+// Reads both records and the two fonts; a key that is absent or cannot be read leaves its field
+// as it was, texts are taken verbatim, and the read values are corrected as the program needs
+// them. The four integration switches are
 // applied with their values. Nothing happens when the file does not exist.
 void LoadOptions(const std::string& fileName, TTallowinOptions& options, TFindOptions& find,
                  tw::IIntegrationRegistrar& registrar);
 
-// Writes both records (and applies the integration switches as they are written), then replaces
-// the file in one step. Throws lx::Error "Unable to write to %s", leaving the file as it was.
+// Writes both records and the two fonts (and applies the integration switches with the values
+// written), then replaces the file in one step. Throws lx::Error "Unable to write to %s", leaving
+// the file as it was.
 void SaveOptions(const std::string& fileName, const TTallowinOptions& options,
                  const TFindOptions& find, tw::IIntegrationRegistrar& registrar);
 
