@@ -15,6 +15,9 @@ class IIntegrationRegistrar;
 
 namespace app {
 
+// The program options. Each member's key, kind and default are in the field table of options.cpp,
+// whose order is the order of the keys in the file: an option is declared here and listed there.
+// The values below are placeholders until SetDefaultOptions.
 struct TTallowinOptions {
   bool AsterisksInPasswordField = false;
   bool AsterisksInUsernameField = false;
@@ -89,108 +92,13 @@ struct TTallowinOptions {
   bool WSContextualMenu = false;
 };
 
-// The section name and the key of every field; `MainFont` and `MemoFont` name their own sections.
-struct TTallowinOptionsIniStrRec {
-  std::string_view Section, AsterisksInPasswordField, AsterisksInUsernameField, AutoClearClipboard,
-      AutoClearClipboardInt, AutoHideAccount, AutoHideTimeout, AutoReopen, AutoResort, AutoSave,
-      BalloonAlerts, BrowserProgram, ConfirmDelete, ConfirmExit, CopyOnDblClick, CopySetIgnoreFlag,
-      DateFormat, DragTextAllow, DropDownCount, ESCAction, HideAccountOnMinimize, HideBlankMemo,
-      HideUnloadsFile, HighlightNetLinks, HotKey, HotKeyActivate, HotKeySetUser, HotKeySetPass,
-      HotKeyUserPassPerform, HotKeyWarn, IconInTray, KeepOnTop, LastCopyPath, LastFile,
-      LoadLastFile, LoadSpecificFile, MainFont, MakeBackup, MemoFont, MemoWordWrap,
-      MinimizeOnTimeOut, MinPassLen, MRUUse, MRUCount, MRUFullPaths, NoRegistry, PassFileToLoad,
-      PasswordTimeout, PermitUnencrypted, ProtectClipboard, RndPassUpAlphW, RndPassNumW,
-      RndPassNonAlphW, RndPassAllowSpace, RndPassMinLen, RndPassMaxLen, RndPassTemplate,
-      RndPassTemplateUse, SendUserPassDelay, SendUserPassShowErrors, ShowTooltips, SortOrder,
-      StartMinimized, TrayTipDelay, URLAllowApproximate, URLClickAction, URLUseCurrentOnNoMatch,
-      IEContextualMenu, AssociateVXC, AssociateACC, WSContextualMenu, XPMenu;
-};
-inline constexpr TTallowinOptionsIniStrRec TTallowinOptionsIniStr = {
-    "TallowinOptions",
-    "AsterisksInPasswordField",
-    "AsterisksInUsernameField",
-    "AutoClearClipboard",
-    "AutoClearClipboardInt",
-    "AutoHideAccount",
-    "AutoHideTimeout",
-    "AutoReopen",
-    "AutoResort",
-    "AutoSave",
-    "BalloonAlerts",
-    "BrowserProgram",
-    "ConfirmDelete",
-    "ConfirmExit",
-    "CopyOnDblClick",
-    "CopySetIgnoreFlag",
-    "DateFormat",
-    "DragTextAllow",
-    "DropDownCount",
-    "ESCAction",
-    "HideAccountOnMinimize",
-    "HideBlankMemo",
-    "HideUnloadsFile",
-    "HighlightNetLinks",
-    "HotKey",
-    "HotKeyActivate",
-    "HotKeySetUser",
-    "HotKeySetPass",
-    "HotKeyUserPassPerform",
-    "HotKeyWarn",
-    "IconInTray",
-    "KeepOnTop",
-    "LastCopyPath",
-    "LastFile",
-    "LoadLastFile",
-    "LoadSpecificFile",
-    "MainFont",
-    "MakeBackup",
-    "MemoFont",
-    "MemoWordWrap",
-    "MinimizeOnTimeOut",
-    "MinPassLen",
-    "MRUUse",
-    "MRUCount",
-    "MRUFullPaths",
-    "NoRegistry",
-    "PassFileToLoad",
-    "PasswordTimeout",
-    "PermitUnencrypted",
-    "ProtectClipboard",
-    "RndPassUpAlphW",
-    "RndPassNumW",
-    "RndPassNonAlphW",
-    "RndPassAllowSpace",
-    "RndPassMinLen",
-    "RndPassMaxLen",
-    "RndPassTemplate",
-    "RndPassTemplateUse",
-    "SendUserPassDelay",
-    "SendUserPassShowErrors",
-    "ShowTooltips",
-    "SortOrder",
-    "StartMinimized",
-    "TrayTipDelay",
-    "URLAllowApproximate",
-    "URLClickAction",
-    "URLUseCurrentOnNoMatch",
-    "IEContextualMenu",
-    "AssociateVXC",
-    "AssociateACC",
-    "WSContextualMenu",
-    "XPMenu",
-};
-
-// The built-in shortcuts: Shift+Ctrl+F6, Shift+Alt+F6, Ctrl+Alt+F6.
-inline constexpr lx::TShortCut kDefaultHotKey = 0x6075;
-inline constexpr lx::TShortCut kDefaultHotKeySetUser = 0xA075;
-inline constexpr lx::TShortCut kDefaultHotKeySetPass = 0xC075;
-
 // `LookIn` members: the fields searched when `LookInAll` is off.
 inline constexpr size_t liAccountNames = 0;
 inline constexpr size_t liUsernames = 1;
 inline constexpr size_t liPassphrases = 2;
 inline constexpr size_t liNoteAndMemo = 3;
 
+// The find settings; their keys and defaults are in a field table of options.cpp too.
 struct TFindOptions {
   bool MatchCase = false;
   bool WrapAround = false;
@@ -199,12 +107,6 @@ struct TFindOptions {
   // Members 4 to 7 can come from the file but no search uses them.
   std::bitset<8> LookIn;
 };
-
-struct TFindOptionsIniStrRec {
-  std::string_view Section, EntireScope, LookIn, LookInAll, MatchCase, WrapAround;
-};
-inline constexpr TFindOptionsIniStrRec TFindOptionsIniStr = {
-    "FindOptions", "EntireScope", "LookIn", "LookInAll", "MatchCase", "WrapAround"};
 
 // Every field to its default. `browserProgram` is the program registered for web pages
 // (platform::ProgramForExtension(".html", true)); the four integration switches are set on and
@@ -218,14 +120,16 @@ void SetDefaultFindOptions(TFindOptions& find);
 std::string LookInToText(const std::bitset<8>& lookIn);
 void AddLookInFromText(std::bitset<8>& lookIn, std::string_view text);
 
-// Reads both records; a key that is absent or cannot be read leaves its field as it was, and
-// the read values are corrected as the program needs them. The four integration switches are
+// Reads both records and the two fonts; a key that is absent or cannot be read leaves its field
+// as it was, texts are taken verbatim, and the read values are corrected as the program needs
+// them. The four integration switches are
 // applied with their values. Nothing happens when the file does not exist.
 void LoadOptions(const std::string& fileName, TTallowinOptions& options, TFindOptions& find,
                  tw::IIntegrationRegistrar& registrar);
 
-// Writes both records (and applies the integration switches as they are written), then replaces
-// the file in one step. Throws lx::Error "Unable to write to %s", leaving the file as it was.
+// Writes both records and the two fonts (and applies the integration switches with the values
+// written), then replaces the file in one step. Throws lx::Error "Unable to write to %s", leaving
+// the file as it was.
 void SaveOptions(const std::string& fileName, const TTallowinOptions& options,
                  const TFindOptions& find, tw::IIntegrationRegistrar& registrar);
 

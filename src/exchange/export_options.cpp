@@ -30,11 +30,11 @@ void ReadExportOptions(const lx::TIniFile& ini, TExportOptions& o) {
   }
   o.Export_Format =
       static_cast<uint8_t>(ini.ReadInteger(k.Section, k.Export_Format, o.Export_Format));
-  o.DateFormat = ini.ReadString(k.Section, k.DateFormat, o.DateFormat);
+  o.DateFormat = ini.ReadVerbatim(k.Section, k.DateFormat, o.DateFormat);
   o.IncludeMemo = ini.ReadBool(k.Section, k.IncludeMemo, o.IncludeMemo);
   o.IncludePass = ini.ReadBool(k.Section, k.IncludePass, o.IncludePass);
   o.IncludeSummary = ini.ReadBool(k.Section, k.IncludeSummary, o.IncludeSummary);
-  o.LastExportFolder = ini.ReadString(k.Section, k.LastExportFolder, o.LastExportFolder);
+  o.LastExportFolder = ini.ReadVerbatim(k.Section, k.LastExportFolder, o.LastExportFolder);
   o.MemoEncode = ini.ReadBool(k.Section, k.MemoEncode, o.MemoEncode);
   o.OnlyUnexpired = ini.ReadBool(k.Section, k.OnlyUnexpired, o.OnlyUnexpired);
   o.OnlyVisible = ini.ReadBool(k.Section, k.OnlyVisible, o.OnlyVisible);

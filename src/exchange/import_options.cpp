@@ -17,10 +17,10 @@ void SetDefaultImportOptions(TImportOptions& options, std::string_view programFo
 
 void ReadImportOptions(const lx::TIniFile& ini, TImportOptions& o) {
   const auto& k = TImportOptionsIniStr;
-  o.DateFieldFormat = ini.ReadString(k.Section, k.DateFieldFormat, o.DateFieldFormat);
+  o.DateFieldFormat = ini.ReadVerbatim(k.Section, k.DateFieldFormat, o.DateFieldFormat);
   o.DefaultCategory = ini.ReadInteger(k.Section, k.DefaultCategory, o.DefaultCategory);
-  o.LastImportFolder = ini.ReadString(k.Section, k.LastImportFolder, o.LastImportFolder);
-  o.LineBreakEncoding = ini.ReadString(k.Section, k.LineBreakEncoding, o.LineBreakEncoding);
+  o.LastImportFolder = ini.ReadVerbatim(k.Section, k.LastImportFolder, o.LastImportFolder);
+  o.LineBreakEncoding = ini.ReadVerbatim(k.Section, k.LineBreakEncoding, o.LineBreakEncoding);
   o.MaxTestRecords = ini.ReadInteger(k.Section, k.MaxTestRecords, o.MaxTestRecords);
   o.SkipFirstLine = ini.ReadBool(k.Section, k.SkipFirstLine, o.SkipFirstLine);
   o.StopOnDateError = ini.ReadBool(k.Section, k.StopOnDateError, o.StopOnDateError);

@@ -13,7 +13,7 @@ char AnsiLowerChar(char c);
 std::string AnsiLowerCase(std::string_view text);
 
 // Only A-Z folded: names in settings files and key names compare this way.
-inline char AsciiLowerChar(char c) {
+constexpr char AsciiLowerChar(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 bool SameAsciiText(std::string_view a, std::string_view b);

@@ -38,7 +38,7 @@ TlxFontAttributes ReadFontAttributes(const TIniFile& ini, std::string_view secti
       static_cast<uint8_t>(ini.ReadInteger(section, Key(keyPrefix, k.Charset), defaults.Charset));
   a.Pitch = static_cast<uint8_t>(ini.ReadInteger(section, Key(keyPrefix, k.Pitch), defaults.Pitch));
   a.Size = ini.ReadInteger(section, Key(keyPrefix, k.Size), defaults.Size);
-  a.Name = ini.ReadString(section, Key(keyPrefix, k.Name), defaults.Name);
+  a.Name = ini.ReadVerbatim(section, Key(keyPrefix, k.Name), defaults.Name);
   a.Style = TextToFontStyle(
       ini.ReadString(section, Key(keyPrefix, k.Style), FontStyleToText(defaults.Style)));
   return a;

@@ -53,7 +53,8 @@ inline constexpr TlxFontAttributesIniStrRec TlxFontAttributesIniStr = {
 void DefaultFontAttributes(TlxFontAttributes& attributes);
 TlxFontAttributes DefaultFontAttributes();
 
-// Every key is read with the matching attribute of `defaults` as its default.
+// Every key is read with the matching attribute of `defaults` as its default; the face name is
+// taken verbatim, blanks included.
 TlxFontAttributes ReadFontAttributes(const TIniFile& ini, std::string_view section,
                                      std::string_view keyPrefix, const TlxFontAttributes& defaults);
 // Keys in the order BGColor, Color, Charset, Pitch, Size, Name, Style.

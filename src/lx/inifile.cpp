@@ -48,10 +48,13 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
   return key;
 }
 
+std::string_view VerbatimValueOf(std::string_view line) {
+  return line.substr(line.find('=') + 1).substr(0, TIniFile::kMaxValueLength);
+}
+
 std::string_view ValueOf(std::string_view line) {
   std::string_view value = Trim(line.substr(line.find('=') + 1));
-  if (value.size() > TIniFile::kMaxValueLength) value = value.substr(0, TIniFile::kMaxValueLength);
-  return value;
+  return value.substr(0, TIniFile::kMaxValueLength);
 }
 
 std::string KeyLine(std::string_view key, std::string_view value) {
@@ -153,21 +156,28 @@ size_t TIniFile::FindKey(size_t header, std::string_view key) const {
   return npos;
 }
 
+const std::string* TIniFile::FindLine(std::string_view section, std::string_view key) const {
+  size_t header = FindSection(section);
+  if (header == npos) return nullptr;
+  size_t line = FindKey(header, key);
+  return line == npos ? nullptr : &lines_[line];
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
-  size_t header = FindSection(section);
-  if (header == npos) return std::string(def);
-  size_t line = FindKey(header, key);
-  if (line == npos) return std::string(def);
-  return std::string(ValueOf(lines_[line]));
+  const std::string* line = FindLine(section, key);
+  return std::string(line ? ValueOf(*line) : def);
+}
+
+std::string TIniFile::ReadVerbatim(std::string_view section, std::string_view key,
+                                   std::string_view def) const {
+  const std::string* line = FindLine(section, key);
+  return std::string(line ? VerbatimValueOf(*line) : def);
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
-  size_t header = FindSection(section);
-  if (header == npos) return def;
-  size_t line = FindKey(header, key);
-  if (line == npos) return def;
-  return ParseProfileInteger(ValueOf(lines_[line])).value_or(def);
+  const std::string* line = FindLine(section, key);
+  return line ? ParseProfileInteger(ValueOf(*line)).value_or(def) : def;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {

@@ -42,6 +42,10 @@ public:
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view def) const;
+  // The value exactly as it stands after the "=", blanks included (still at most 2047
+  // characters): for texts whose leading or trailing blanks are characters of their own.
+  std::string ReadVerbatim(std::string_view section, std::string_view key,
+                           std::string_view def) const;
   // Signed decimal, or hexadecimal after "$" or "0x"/"0X"; anything else gives the default.
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
   // An integer; any value other than 0 is true.
@@ -78,6 +82,8 @@ private:
   // Index past the last line belonging to the section whose header is at `header`.
   size_t SectionEnd(size_t header) const;
   size_t FindKey(size_t header, std::string_view key) const;
+  // The line of the key in the first section of that name, or nothing.
+  const std::string* FindLine(std::string_view section, std::string_view key) const;
 
   std::string path_;
   std::vector<std::string> lines_;

@@ -115,6 +115,103 @@ const char* const kFirstSave = "[TallowinOptions]\r\n"
                                "Name=MS Sans Serif\r\n"
                                "Style=\r\n";
 
+// The save of the changed and corrected values of ChangedAndCorrectedValuesSaveAsExactBytes.
+const char* const kChangedSave = "[TallowinOptions]\r\n"
+                                 "AsterisksInPasswordField=1\r\n"
+                                 "AsterisksInUsernameField=1\r\n"
+                                 "AutoClearClipboard=0\r\n"
+                                 "AutoClearClipboardInt=45\r\n"
+                                 "AutoHideAccount=0\r\n"
+                                 "AutoHideTimeout=30\r\n"
+                                 "AutoReopen=0\r\n"
+                                 "AutoResort=1\r\n"
+                                 "MinPassLen=16\r\n"
+                                 "AutoSave=0\r\n"
+                                 "BalloonAlerts=1\r\n"
+                                 "BrowserProgram=/opt/web browser/run\r\n"
+                                 "ConfirmDelete=0\r\n"
+                                 "ConfirmExit=1\r\n"
+                                 "CopyOnDblClick=0\r\n"
+                                 "CopySetIgnoreFlag=0\r\n"
+                                 "DateFormat=yyyy-MM-dd\r\n"
+                                 "DragTextAllow=0\r\n"
+                                 "DropDownCount=-3\r\n"
+                                 "ESCAction=2\r\n"
+                                 "HideAccountOnMinimize=0\r\n"
+                                 "HideBlankMemo=0\r\n"
+                                 "HotKey=Shift+Alt+Z\r\n"
+                                 "HotKeyActivate=0\r\n"
+                                 "HotKeyUserPassPerform=1\r\n"
+                                 "HotKeySetUser=Ctrl+F12\r\n"
+                                 "HotKeySetPass=\r\n"
+                                 "HotKeyWarn=0\r\n"
+                                 "IconInTray=0\r\n"
+                                 "KeepOnTop=1\r\n"
+                                 "LastCopyPath=\"/home/u/copies\"\r\n"
+                                 "LastFile=/home/u/a b.ack\r\n"
+                                 "LoadLastFile=0\r\n"
+                                 "LoadSpecificFile=1\r\n"
+                                 "MakeBackup=0\r\n"
+                                 "MemoWordWrap=0\r\n"
+                                 "MinimizeOnTimeOut=0\r\n"
+                                 "MRUUse=0\r\n"
+                                 "MRUFullPaths=0\r\n"
+                                 "MRUCount=9\r\n"
+                                 "NoRegistry=0\r\n"
+                                 "PassFileToLoad=/srv/x.ack\r\n"
+                                 "PasswordTimeout=60\r\n"
+                                 "PermitUnencrypted=1\r\n"
+                                 "ProtectClipboard=1\r\n"
+                                 "ShowTooltips=0\r\n"
+                                 "SortOrder=3\r\n"
+                                 "StartMinimized=1\r\n"
+                                 "TrayTipDelay=7000\r\n"
+                                 "URLAllowApproximate=0\r\n"
+                                 "URLClickAction=1\r\n"
+                                 "URLUseCurrentOnNoMatch=1\r\n"
+                                 "HideUnloadsFile=1\r\n"
+                                 "HighlightNetLinks=0\r\n"
+                                 "XPMenu=0\r\n"
+                                 "IEContextualMenu=0\r\n"
+                                 "AssociateVXC=0\r\n"
+                                 "AssociateACC=0\r\n"
+                                 "WSContextualMenu=0\r\n"
+                                 "RndPassUpAlphW=10\r\n"
+                                 "RndPassNumW=10\r\n"
+                                 "RndPassNonAlphW=10\r\n"
+                                 "RndPassAllowSpace=1\r\n"
+                                 "RndPassMinLen=9\r\n"
+                                 "RndPassMaxLen=10\r\n"
+                                 "RndPassTemplate=CCvv##\r\n"
+                                 "RndPassTemplateUse=1\r\n"
+                                 "SendUserPassDelay=250\r\n"
+                                 "SendUserPassShowErrors=0\r\n"
+                                 "\r\n"
+                                 "[FindOptions]\r\n"
+                                 "EntireScope=1\r\n"
+                                 "LookInAll=0\r\n"
+                                 "MatchCase=1\r\n"
+                                 "WrapAround=0\r\n"
+                                 "LookIn=xoxo\r\n"
+                                 "\r\n"
+                                 "[MainFont]\r\n"
+                                 "BGColor=255\r\n"
+                                 "Color=16711680\r\n"
+                                 "Charset=0\r\n"
+                                 "Pitch=2\r\n"
+                                 "Size=12\r\n"
+                                 "Name=DejaVu Sans Mono\r\n"
+                                 "Style=BIUS\r\n"
+                                 "\r\n"
+                                 "[MemoFont]\r\n"
+                                 "BGColor=-16777211\r\n"
+                                 "Color=-16777208\r\n"
+                                 "Charset=1\r\n"
+                                 "Pitch=0\r\n"
+                                 "Size=10\r\n"
+                                 "Name=MS Sans Serif\r\n"
+                                 "Style=\r\n";
+
 const std::vector<std::string> kApplyAllOn = {"ApplyBrowserIntegration(1)", "ApplyAssociateVXC(1)",
                                               "ApplyAssociateACC(1)", "ApplyShellExtension(1)"};
 
@@ -164,6 +261,43 @@ TEST_F(Options, FirstStartWritesEveryKeyInOrder) {
   EXPECT_EQ(again.BrowserProgram, "/usr/bin/firefox");
   app::SaveOptions(path, again, againFind, registrar);
   EXPECT_EQ(lx::ReadWholeFile(path), kFirstSave);
+}
+
+// Every option away from its default, several of them out of range or in a form the load
+// corrects; saved into a new file they must come out as these bytes.
+TEST_F(Options, ChangedAndCorrectedValuesSaveAsExactBytes) {
+  Load("[TallowinOptions]\n"
+       "AsterisksInPasswordField=1\nAsterisksInUsernameField=1\nAutoClearClipboard=0\n"
+       "AutoClearClipboardInt=45\nAutoHideAccount=0\nAutoHideTimeout=$1E\nAutoReopen=0\n"
+       "AutoResort=1\nAutoSave=0\nBalloonAlerts=1\n"
+       "BrowserProgram=\"/opt/web browser/run\"\nConfirmDelete=0\nConfirmExit=7\n"
+       "CopyOnDblClick=0\nCopySetIgnoreFlag=0\nDateFormat=yyyy-MM-dd\nDragTextAllow=0\n"
+       "DropDownCount=-3\nESCAction=9\nHideAccountOnMinimize=0\nHideBlankMemo=0\n"
+       "HideUnloadsFile=1\nHighlightNetLinks=0\nHotKey=alt+shift+z\nHotKeyActivate=0\n"
+       "HotKeySetUser=^F12\nHotKeySetPass=Hyper+A\nHotKeyUserPassPerform=1\nHotKeyWarn=0\n"
+       "IconInTray=0\nKeepOnTop=1\nLastCopyPath=\"/home/u/copies\"\n"
+       "LastFile=\"/home/u/a b.ack\"\nLoadLastFile=0\nLoadSpecificFile=1\nMakeBackup=0\n"
+       "MemoWordWrap=0\nMinimizeOnTimeOut=0\nMinPassLen=0x10\nMRUUse=0\nMRUCount=265\n"
+       "MRUFullPaths=0\nNoRegistry=0\nPassFileToLoad='/srv/x.ack'\nPasswordTimeout=4\n"
+       "PermitUnencrypted=1\nProtectClipboard=1\nRndPassUpAlphW=50\nRndPassNumW=40\n"
+       "RndPassNonAlphW=10\nRndPassAllowSpace=1\nRndPassMinLen=12\nRndPassMaxLen=1\n"
+       "RndPassTemplate=CCvv##\nRndPassTemplateUse=1\nSendUserPassDelay=250\n"
+       "SendUserPassShowErrors=0\nShowTooltips=0\nSortOrder=$0103\nStartMinimized=1\n"
+       "TrayTipDelay=7000\nURLAllowApproximate=0\nURLClickAction=-255\n"
+       "URLUseCurrentOnNoMatch=1\nXPMenu=0\nIEContextualMenu=0\nAssociateVXC=0\n"
+       "AssociateACC=0\nWSContextualMenu=0\n"
+       "[FindOptions]\nMatchCase=1\nWrapAround=0\nEntireScope=1\nLookInAll=0\nLookIn=xoxoxxxx\n"
+       "[MainFont]\nBGColor=255\nColor=$FF0000\nCharset=0\nPitch=2\nSize=12\n"
+       "Name=DejaVu Sans Mono\nStyle=SUIB\n"
+       "[MemoFont]\nSize=10\nStyle=x\n");
+  const std::vector<std::string> allOff = {"ApplyBrowserIntegration(0)", "ApplyAssociateVXC(0)",
+                                           "ApplyAssociateACC(0)", "ApplyShellExtension(0)"};
+  EXPECT_EQ(registrar.Calls, allOff);
+  registrar.Calls.clear();
+  std::string saved = (dir / "saved.ini").string();
+  app::SaveOptions(saved, options, find, registrar);
+  EXPECT_EQ(registrar.Calls, allOff);
+  EXPECT_EQ(lx::ReadWholeFile(saved), kChangedSave);
 }
 
 TEST_F(Options, LoadAppliesTheSwitchesWithTheirValues) {
@@ -244,9 +378,27 @@ TEST_F(Options, TextsAndQuotes) {
   EXPECT_EQ(options.LastFile, "C:\\a.ack");
   EXPECT_EQ(options.BrowserProgram, "/opt/web browser/run");
   EXPECT_EQ(options.PassFileToLoad, "\"/home/u/x.ack");
-  EXPECT_EQ(options.LastCopyPath, "\"/home/u\""); // only the three file settings lose quotes
-  EXPECT_EQ(options.RndPassTemplate, "CCvv##");
+  EXPECT_EQ(options.LastCopyPath, "\"/home/u\"");   // only the three file settings lose quotes
+  EXPECT_EQ(options.RndPassTemplate, "  CCvv##  "); // blanks are characters of the pattern
   EXPECT_EQ(options.DateFormat, "");
+}
+
+TEST_F(Options, TextsWithBlanksComeBackAsSaved) {
+  options.RndPassTemplate = "abc ";
+  options.DateFormat = " d MMM yyyy";
+  options.LastCopyPath = " /home/u/my copies ";
+  options.LastFile = "/home/u/a.ack ";
+  options.MainFont.Name = "Noto Sans ";
+  app::SaveOptions(path, options, find, registrar);
+  EXPECT_NE(lx::ReadWholeFile(path).find("\r\nRndPassTemplate=abc \r\n"), std::string::npos);
+  app::TTallowinOptions loaded;
+  app::SetDefaultOptions(loaded, "", registrar);
+  app::LoadOptions(path, loaded, find, registrar);
+  EXPECT_EQ(loaded.RndPassTemplate, "abc ");
+  EXPECT_EQ(loaded.DateFormat, " d MMM yyyy");
+  EXPECT_EQ(loaded.LastCopyPath, " /home/u/my copies ");
+  EXPECT_EQ(loaded.LastFile, "/home/u/a.ack ");
+  EXPECT_EQ(loaded.MainFont.Name, "Noto Sans ");
 }
 
 TEST_F(Options, FindSettingsAndLookIn) {

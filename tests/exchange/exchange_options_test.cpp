@@ -119,3 +119,29 @@ TEST_F(ExchangeOptions, ImportDefaultsWrittenAndReadBack) {
   EXPECT_EQ(back.LastImportFolder, "/opt/tallowin/");
   EXPECT_EQ(back.LineBreakEncoding, "\\n");
 }
+
+TEST_F(ExchangeOptions, TextsWithBlanksComeBackAsSaved) {
+  tw::TImportOptions in;
+  tw::SetDefaultImportOptions(in, "/opt/tallowin/");
+  in.DateFieldFormat = "dmy ";
+  in.LastImportFolder = " /home/u/in/";
+  in.LineBreakEncoding = " | ";
+  tw::SaveImportOptions(path, in);
+  tw::TExportOptions out;
+  tw::SetDefaultExportOptions(out, "/opt/tallowin/");
+  out.DateFormat = "dd mm yyyy ";
+  out.LastExportFolder = "/home/u/out/ ";
+  tw::SaveExportOptions(path, out);
+
+  tw::TImportOptions inBack;
+  tw::SetDefaultImportOptions(inBack, "/x/");
+  ASSERT_TRUE(tw::LoadImportOptions(path, inBack));
+  EXPECT_EQ(inBack.DateFieldFormat, "dmy ");
+  EXPECT_EQ(inBack.LastImportFolder, " /home/u/in/");
+  EXPECT_EQ(inBack.LineBreakEncoding, " | ");
+  tw::TExportOptions outBack;
+  tw::SetDefaultExportOptions(outBack, "/x/");
+  ASSERT_TRUE(tw::LoadExportOptions(path, outBack));
+  EXPECT_EQ(outBack.DateFormat, "dd mm yyyy ");
+  EXPECT_EQ(outBack.LastExportFolder, "/home/u/out/ ");
+}

@@ -88,6 +88,34 @@ TEST_F(IniFile, LongValuesAreReadUpTo2047Characters) {
   EXPECT_EQ(ini.ReadString("S", "Long", "").size(), 2047u);
 }
 
+TEST_F(IniFile, VerbatimReadsKeepTheBlanksAroundAValue) {
+  lx::WriteFileAtomically(path, "[S]\r\n"
+                                "Pattern=abc \r\n"
+                                "  Spaced =  two words\t\r\n"
+                                "Empty=\r\n"
+                                "Blank= \r\n"
+                                "Equals=a=b \r\n");
+  lx::TIniFile ini(path);
+  struct Case {
+    const char* key;
+    const char* verbatim;
+    const char* trimmed;
+  } cases[] = {
+      {"Pattern", "abc ", "abc"}, {"spaced", "  two words\t", "two words"},
+      {"Empty", "", ""},          {"Blank", " ", ""},
+      {"Equals", "a=b ", "a=b"},  {"Missing", "def", "def"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini.ReadVerbatim("s", c.key, "def"), c.verbatim) << c.key;
+    EXPECT_EQ(ini.ReadString("s", c.key, "def"), c.trimmed) << c.key;
+  }
+  // What is written is read back as it was, up to the length limit.
+  ini.WriteString("S", "Written", " x ");
+  EXPECT_EQ(ini.ReadVerbatim("S", "Written", ""), " x ");
+  ini.WriteString("S", "Long", " " + std::string(3000, 'a'));
+  EXPECT_EQ(ini.ReadVerbatim("S", "Long", ""), " " + std::string(2046, 'a'));
+}
+
 TEST_F(IniFile, MissingFileIsCreatedOnlyByUpdateFile) {
   lx::TIniFile ini(path);
   EXPECT_FALSE(ini.FileExists());

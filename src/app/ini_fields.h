@@ -1,0 +1,154 @@
+// A record's fields bound to the keys of one settings section: each entry names the key, the
+// member it holds and the member's default, so that setting the defaults, reading and writing all
+// walk the same list, in the list's order.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "lx/ansi_case.h"
+#include "lx/inifile.h"
+#include "lx/shortcut_text.h"
+#include "lx/strings.h"
+
+namespace app {
+
+template <class R> struct TIniField {
+  // The kind of a field is the type of its member: a boolean, a 32-bit or 8-bit integer, a
+  // shortcut (as shortcut text) or a text.
+  using Member =
+      std::variant<bool R::*, int32_t R::*, uint8_t R::*, lx::TShortCut R::*, std::string R::*>;
+  // The same alternatives, a text default as a view.
+  using Value = std::variant<bool, int32_t, uint8_t, lx::TShortCut, std::string_view>;
+
+  std::string_view Key;
+  Member Field;
+  Value Default;
+  // A read integer outside this range is replaced by the default.
+  int32_t Min = std::numeric_limits<int32_t>::min();
+  int32_t Max = std::numeric_limits<int32_t>::max();
+  // A read text loses one pair of quotation marks around the whole value (file paths).
+  bool Unquote = false;
+};
+
+// Entries of a field table, one helper per kind so that a member and its default always agree.
+namespace ini_field {
+
+template <class R> constexpr TIniField<R> Bool(std::string_view key, bool R::*m, bool def) {
+  return {key, m, def};
+}
+template <class R>
+constexpr TIniField<R> Int(std::string_view key, int32_t R::*m, int32_t def,
+                           int32_t min = std::numeric_limits<int32_t>::min(),
+                           int32_t max = std::numeric_limits<int32_t>::max()) {
+  return {key, m, def, min, max};
+}
+// Only the low 8 bits of the read integer remain; the range applies to them.
+template <class R>
+constexpr TIniField<R> Byte(std::string_view key, uint8_t R::*m, uint8_t def, uint8_t min = 0,
+                            uint8_t max = 255) {
+  return {key, m, def, min, max};
+}
+template <class R>
+constexpr TIniField<R> ShortCut(std::string_view key, lx::TShortCut R::*m, lx::TShortCut def) {
+  return {key, m, def};
+}
+// Read verbatim: blanks around a text are characters of it.
+template <class R>
+constexpr TIniField<R> Text(std::string_view key, std::string R::*m, std::string_view def) {
+  return {key, m, def};
+}
+template <class R>
+constexpr TIniField<R> Path(std::string_view key, std::string R::*m, std::string_view def) {
+  TIniField<R> field{key, m, def};
+  field.Unquote = true;
+  return field;
+}
+
+} // namespace ini_field
+
+// No two entries of a table share a key (keys compare without regard to case in the file).
+template <class R>
+constexpr bool KeysAreDistinct(std::span<const TIniField<std::type_identity_t<R>>> fields) {
+  for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t j = i + 1; j < fields.size(); ++j)
+      if (std::ranges::equal(fields[i].Key, fields[j].Key, {}, lx::AsciiLowerChar,
+                             lx::AsciiLowerChar))
+        return false;
+  return true;
+}
+
+namespace ini_field_detail {
+template <class T>
+using DefaultOf = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
+} // namespace ini_field_detail
+
+template <class R>
+void SetFieldDefaults(std::span<const TIniField<std::type_identity_t<R>>> fields, R& record) {
+  for (const auto& f : fields)
+    std::visit(
+        [&](auto R::*m) {
+          using T = std::remove_reference_t<decltype(record.*m)>;
+          record.*m = T(std::get<ini_field_detail::DefaultOf<T>>(f.Default));
+        },
+        f.Field);
+}
+
+// Each key is read with the field's current value as the default; a value that cannot be read
+// leaves the field as it was.
+template <class R>
+void ReadFields(const lx::TIniFile& ini, std::string_view section,
+                std::span<const TIniField<std::type_identity_t<R>>> fields, R& record) {
+  for (const auto& f : fields) {
+    auto inRange = [&](auto value) {
+      using T = decltype(value);
+      return f.Min <= value && value <= f.Max ? value : std::get<T>(f.Default);
+    };
+    std::visit(
+        [&](auto R::*m) {
+          auto& field = record.*m;
+          using T = std::remove_reference_t<decltype(field)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            field = ini.ReadBool(section, f.Key, field);
+          } else if constexpr (std::is_same_v<T, int32_t>) {
+            field = inRange(ini.ReadInteger(section, f.Key, field));
+          } else if constexpr (std::is_same_v<T, uint8_t>) {
+            field = inRange(static_cast<uint8_t>(ini.ReadInteger(section, f.Key, field)));
+          } else if constexpr (std::is_same_v<T, lx::TShortCut>) {
+            field = lx::TextToShortCut(ini.ReadString(section, f.Key, lx::ShortCutToText(field)));
+          } else {
+            field = ini.ReadVerbatim(section, f.Key, field);
+            if (f.Unquote) field = lx::StripQuotes(field);
+          }
+        },
+        f.Field);
+  }
+}
+
+template <class R>
+void WriteFields(lx::TIniFile& ini, std::string_view section,
+                 std::span<const TIniField<std::type_identity_t<R>>> fields, const R& record) {
+  for (const auto& f : fields)
+    std::visit(
+        [&](auto R::*m) {
+          const auto& field = record.*m;
+          using T = std::remove_cvref_t<decltype(field)>;
+          if constexpr (std::is_same_v<T, bool>)
+            ini.WriteBool(section, f.Key, field);
+          else if constexpr (std::is_same_v<T, lx::TShortCut>)
+            ini.WriteString(section, f.Key, lx::ShortCutToText(field));
+          else if constexpr (std::is_same_v<T, std::string>)
+            ini.WriteString(section, f.Key, field);
+          else
+            ini.WriteInteger(section, f.Key, field);
+        },
+        f.Field);
+}
+
+} // namespace app
