@@ -21,7 +21,7 @@
 #include "core/category_table.h"
 #include "lx/ask.h"
 #include "passfile/cipher.h"
-#include "passfile/passfile_host.h"
+#include "passfile/passphrase_prompt.h"
 #include "passfile/passfile_io.h"
 
 namespace {
@@ -127,9 +127,8 @@ const Fixture& FileFor(int algorithm) {
     info.Algorithm = static_cast<std::uint8_t>(algorithm);
     info.AccessPassphrase = kPassphrase;
     tw::TCategoryTable categories;
-    tw::TDetachedPassFileHost host;
     SilentAsk ask;
-    if (!tw::WritePassFile(info, list.get(), categories, host, ask)) std::abort();
+    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
   });
   std::ifstream in(f.path, std::ios::binary);
   unsigned char header[12];
@@ -142,12 +141,11 @@ void Read(benchmark::State& state, int algorithm) {
   const Fixture& f = FileFor(algorithm);
   tw::TCategoryTable categories;
   FixedPrompt prompt;
-  tw::TDetachedPassFileHost host;
   SilentAsk ask;
   for (auto _ : state) {
     tw::TPassFileInfo info;
     info.FileName = f.path;
-    auto list = tw::ReadPassFile(info, false, categories, prompt, host, ask);
+    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
     if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
     state.PauseTiming();
     list.reset();
@@ -160,14 +158,13 @@ void Write(benchmark::State& state, int algorithm) {
   const Fixture& f = FileFor(algorithm);
   auto list = MakeAccounts();
   tw::TCategoryTable categories;
-  tw::TDetachedPassFileHost host;
   SilentAsk ask;
   tw::TPassFileInfo info;
   info.FileName = f.path + ".out";
   info.Algorithm = static_cast<std::uint8_t>(algorithm);
   info.AccessPassphrase = kPassphrase;
   for (auto _ : state) {
-    if (!tw::WritePassFile(info, list.get(), categories, host, ask))
+    if (!tw::WritePassFile(info, list.get(), categories, ask))
       state.SkipWithError("write failed");
   }
   std::filesystem::remove(info.FileName);
@@ -271,14 +268,13 @@ void MeasureMemory(int algorithm) {
   InChild([&] {
     tw::TCategoryTable categories;
     FixedPrompt prompt;
-    tw::TDetachedPassFileHost host;
     SilentAsk ask;
     tw::TPassFileInfo info;
     info.FileName = f.path;
     ResetPeak();
     const long before = StatusKb("VmRSS");
     const double started = CpuMs();
-    auto list = tw::ReadPassFile(info, false, categories, prompt, host, ask);
+    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
     const double readMs = CpuMs() - started;
     const long peak = StatusKb("VmHWM"), after = StatusKb("VmRSS");
     // The same number of bytes deciphered alone, after the read so that it doesn't count above.
@@ -298,7 +294,6 @@ void MeasureMemory(int algorithm) {
   InChild([&] {
     auto list = MakeAccounts();
     tw::TCategoryTable categories;
-    tw::TDetachedPassFileHost host;
     SilentAsk ask;
     tw::TPassFileInfo info;
     info.FileName = f.path + ".mem";
@@ -306,7 +301,7 @@ void MeasureMemory(int algorithm) {
     info.AccessPassphrase = kPassphrase;
     ResetPeak();
     const long before = StatusKb("VmRSS");
-    tw::WritePassFile(info, list.get(), categories, host, ask);
+    tw::WritePassFile(info, list.get(), categories, ask);
     const long peak = StatusKb("VmHWM");
     std::filesystem::remove(info.FileName);
     std::printf("  write, %-9s peak %6ld KiB = %.2fx the plain body (goal <= 3x)\n",

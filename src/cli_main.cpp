@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
   cli::PassphraseSource& source = cli::StdinIsTerminal()
                                       ? static_cast<cli::PassphraseSource&>(terminal)
                                       : static_cast<cli::PassphraseSource&>(piped);
-  return cli::RunCli(args, std::cin, std::cout, std::cerr, source, cli::StderrIsTerminal());
+  const app::TTallowinOptions options = cli::ReadProgramOptions(std::cerr);
+  return cli::RunCli(args, std::cin, std::cout, std::cerr, source, cli::StderrIsTerminal(),
+                     &options);
 }

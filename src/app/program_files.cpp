@@ -78,7 +78,7 @@ ProgramFiles LocateProgramFiles(std::string_view executablePath, bool executable
   return files;
 }
 
-ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments) {
+ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments, bool createFolder) {
   std::string exe = lx::ExecutablePath();
   bool writable = !exe.empty() && lx::FolderWritable(fs::path(exe).parent_path().string());
   lx::Environment env = lx::ProcessEnvironment();
@@ -89,7 +89,7 @@ ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments) {
   std::string cwd = fs::current_path(ec).string();
   ProgramFiles files = LocateProgramFiles(exe, writable, env, arguments, cwd);
   // A failure here shows later, as the options file that cannot be written.
-  fs::create_directories(files.ProgramFolder, ec);
+  if (createFolder) fs::create_directories(files.ProgramFolder, ec);
   return files;
 }
 

@@ -42,8 +42,9 @@ ProgramFiles LocateProgramFiles(std::string_view executablePath, bool executable
                                 const std::vector<std::string>& arguments,
                                 std::string_view currentFolder);
 
-// The same for this process (arguments without the program name); makes the program folder when
-// it does not exist yet.
-ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments);
+// The same for this process (arguments without the program name); with createFolder, makes the
+// program folder when it does not exist yet.
+ProgramFiles LocateProgramFiles(const std::vector<std::string>& arguments,
+                                bool createFolder = true);
 
 } // namespace app

@@ -5,6 +5,9 @@
 
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_passfile.h"
+#include "app/options_store.h"
+#include "app/program_files.h"
+#include "integration/integration_registrar.h"
 #include "lx/error.h"
 #include "lx/version.h"
 
@@ -36,6 +39,13 @@ const Command kCommands[] = {
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
 };
 
+app::TTallowinOptions DefaultOptions() {
+  app::TTallowinOptions options;
+  tw::RecordingIntegrationRegistrar registrar;
+  app::SetDefaultOptions(options, "", registrar);
+  return options;
+}
+
 void Usage(std::ostream& os) {
   os << "usage: tallowin-cli COMMAND [ARGS]\ncommands:\n";
   for (const auto& c : kCommands)
@@ -44,14 +54,17 @@ void Usage(std::ostream& os) {
 } // namespace
 
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal) {
+           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal,
+           const app::TTallowinOptions* options) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);
     return argv.empty() ? 2 : 0;
   }
   for (const auto& c : kCommands) {
     if (argv[0] != c.name) continue;
-    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal};
+    const app::TTallowinOptions defaults = DefaultOptions();
+    Context ctx{{argv.begin() + 1, argv.end()}, in,           out, err, passphrases,
+                errIsTerminal,                  options ? *options : defaults};
     try {
       return c.run(ctx);
     } catch (const std::exception& e) {
@@ -62,6 +75,12 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   err << "tallowin-cli: unknown command \"" << argv[0] << "\"\n";
   Usage(err);
   return 2;
+}
+
+app::TTallowinOptions ReadProgramOptions(std::ostream& err) {
+  app::OptionsStore store(app::LocateProgramFiles({}, false), "");
+  if (!store.LoadError().empty()) err << "tallowin-cli: " << TerminalText(store.LoadError()) << '\n';
+  return store.Options;
 }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/new_file_rules.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "cli/passphrase_input.h"
@@ -64,32 +65,28 @@ int NewCommand(Context& ctx) {
 
   CliAsk ask(ctx);
   const std::string path = args.positional[0];
-  if (std::filesystem::exists(path)) {
-    if (!args.Has("force") &&
-        ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
-                 "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
-      ctx.err << "tallowin-cli: \"" << path << "\" was not overwritten (use --force)\n";
+  std::error_code ec;
+  if (!args.Has("force") || !std::filesystem::exists(path, ec)) {
+    if (app::CheckNewFileName(path, ask) != app::TNewFileField::None) {
+      if (std::filesystem::exists(path, ec))
+        ctx.err << "tallowin-cli: \"" << path << "\" was not overwritten (use --force)\n";
       return 1;
     }
-  } else if (!lx::IsValidFileName(path)) {
-    ask.Show(lx::Format("\"%s\" is not a valid file name.", {path}), "Error", lx::MsgKind::Error,
-             lx::MsgButtons::Ok);
-    return 1;
   }
 
-  PassFileDocument doc;
-  doc.Info.FileName = path;
-  doc.Info.Encrypted = encrypted;
-  doc.Info.Algorithm = algorithm;
-  doc.Info.Comment = *comment;
+  tw::TPassFileInfo info;
+  info.FileName = path;
+  info.Encrypted = encrypted;
+  info.Algorithm = algorithm;
+  info.Comment = *comment;
   if (encrypted) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
-    doc.Info.AccessPassphrase = *passphrase;
+    info.AccessPassphrase = *passphrase;
     tw::WipeString(*passphrase);
   }
-  doc.Accounts = std::make_unique<tw::TAccountList>();
-  return SavePassFile(ask, doc) ? 0 : 1;
+  PassFileDocument doc(ctx, ask);
+  return doc.Session.NewFile(info) ? 0 : 1;
 }
 
 int PasswdCommand(Context& ctx) {
@@ -99,8 +96,8 @@ int PasswdCommand(Context& ctx) {
     return 2;
   }
   CliAsk ask(ctx);
-  PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(args.positional[0], doc)) return 1;
   if (args.Has("no-encryption")) {
     doc.Info.Encrypted = false;
   } else {
@@ -111,7 +108,7 @@ int PasswdCommand(Context& ctx) {
     doc.Info.AccessPassphrase = *passphrase;
     tw::WipeString(*passphrase);
   }
-  return SavePassFile(ask, doc) ? 0 : 1;
+  return SavePassFile(doc) ? 0 : 1;
 }
 
 } // namespace cli

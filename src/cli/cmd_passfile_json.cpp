@@ -19,8 +19,8 @@ int DumpCommand(Context& ctx) {
     return 2;
   }
   CliAsk ask(ctx);
-  PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(args.positional[0], doc)) return 1;
   // The tree and its text hold every passphrase of the file.
   Json json = DocumentToJson(doc);
   std::string text = json.dump(2);
@@ -60,7 +60,8 @@ int LoadCommand(Context& ctx) {
     return 1;
   }
 
-  PassFileDocument doc;
+  CliAsk ask(ctx);
+  PassFileDocument doc(ctx, ask);
   doc.Info.FileName = path;
   try {
     DocumentFromJson(json, doc);
@@ -71,14 +72,13 @@ int LoadCommand(Context& ctx) {
   }
   WipeJson(json);
 
-  CliAsk ask(ctx);
   if (doc.Info.Encrypted) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
     doc.Info.AccessPassphrase = *passphrase;
     tw::WipeString(*passphrase);
   }
-  return SavePassFile(ask, doc) ? 0 : 1;
+  return SavePassFile(doc) ? 0 : 1;
 }
 
 } // namespace cli

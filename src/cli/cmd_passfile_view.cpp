@@ -42,8 +42,8 @@ int InfoCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "info FILE");
   if (!path) return 2;
   CliAsk ask(ctx);
-  PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(*path, doc)) return 1;
   const tw::TPassFileInfo& info = doc.Info;
   const std::filesystem::path full = std::filesystem::absolute(*path);
   Line(ctx.out, "File:", full.filename().string());
@@ -63,8 +63,8 @@ int ListCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "list FILE");
   if (!path) return 2;
   CliAsk ask(ctx);
-  PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, *path, doc)) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(*path, doc)) return 1;
   for (int i = 0; i < doc.Accounts->Count(); ++i)
     ctx.out << TerminalText(doc.Accounts->Items(i).Name) << '\n';
   return 0;
@@ -83,8 +83,8 @@ int ShowCommand(Context& ctx) {
     return 2;
   }
   CliAsk ask(ctx);
-  PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(args.positional[0], doc)) return 1;
   const int index = doc.Accounts->IndexOfName(*name);
   if (index < 0) {
     ctx.err << "tallowin-cli: no account named \"" << args.positional[1] << "\"\n";

@@ -35,13 +35,18 @@ lx::MsgAnswer CliAsk::Show(const std::string& text, const std::string& caption, 
   case lx::MsgButtons::Ok: ctx_.err << shown << '\n'; return lx::MsgAnswer::Ok;
   case lx::MsgButtons::OkCancel:
     if (ctx_.passphrases.Interactive())
-      return ctx_.passphrases.Confirm(shown) ? lx::MsgAnswer::Ok : lx::MsgAnswer::Cancel;
+      return ctx_.passphrases.Confirm(shown, false).value_or(false) ? lx::MsgAnswer::Ok
+                                                                     : lx::MsgAnswer::Cancel;
     ctx_.err << shown << '\n';
     return lx::MsgAnswer::Cancel;
   case lx::MsgButtons::YesNo:
   case lx::MsgButtons::YesNoCancel:
-    if (ctx_.passphrases.Interactive())
-      return ctx_.passphrases.Confirm(shown) ? lx::MsgAnswer::Yes : lx::MsgAnswer::No;
+    if (ctx_.passphrases.Interactive()) {
+      const bool mayCancel = buttons == lx::MsgButtons::YesNoCancel;
+      const std::optional<bool> yes = ctx_.passphrases.Confirm(shown, mayCancel);
+      if (!yes) return mayCancel ? lx::MsgAnswer::Cancel : lx::MsgAnswer::No;
+      return *yes ? lx::MsgAnswer::Yes : lx::MsgAnswer::No;
+    }
     ctx_.err << shown << '\n';
     return buttons == lx::MsgButtons::YesNo ? lx::MsgAnswer::No : lx::MsgAnswer::Cancel;
   }

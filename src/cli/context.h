@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "lx/ask.h"
 
 namespace cli {
@@ -18,8 +19,9 @@ public:
   virtual std::optional<std::string> Read(const std::string& prompt) = 0;
   // True when a person is answering (prompts, confirmations and progress make sense).
   virtual bool Interactive() const = 0;
-  // A yes/no question; only asked when Interactive().
-  virtual bool Confirm(const std::string& question) = 0;
+  // A yes/no question, or yes/no/cancel with mayCancel (nothing means Cancel); only asked when
+  // Interactive().
+  virtual std::optional<bool> Confirm(const std::string& question, bool mayCancel) = 0;
 };
 
 struct Context {
@@ -29,6 +31,8 @@ struct Context {
   std::ostream& err;
   PassphraseSource& passphrases;
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
+  // The program's options as the settings file holds them; the command line never saves them.
+  const app::TTallowinOptions& options;
 };
 
 // Windows-1252 text from a file or a message as UTF-8 for the terminal: every line break (CR LF,

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "cli/passphrase_input.h"
-#include "passfile/passfile_io.h"
 #include "passfile/secure_memory.h"
 
 namespace cli {
@@ -18,22 +17,14 @@ std::string CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
   return answer;
 }
 
-bool OpenPassFile(Context& ctx, lx::Ask& ask, const std::string& path, PassFileDocument& doc) {
-  tw::ResetPassFileInfo(doc.Info);
-  doc.Info.FileName = path;
-  CliPassphrasePrompt prompt(ctx);
-  doc.Accounts = tw::ReadPassFile(doc.Info, false, doc.Categories, prompt, doc.Host, ask);
-  if (!doc.Accounts) return false;
-  // As the desktop program does after opening: a file without its own categories (or whose
-  // block could not be read) shows the standard set.
-  if (doc.Categories.CategorySource() != tw::TCategorySource::Custom)
-    doc.Categories.InstallStandardCategories(nullptr, ask);
-  return true;
+PassFileDocument::PassFileDocument(Context& ctx, lx::Ask& ask)
+    : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {}
+
+bool OpenPassFile(const std::string& path, PassFileDocument& doc) {
+  return doc.Session.OpenFile(path);
 }
 
-bool SavePassFile(lx::Ask& ask, PassFileDocument& doc) {
-  return tw::WritePassFile(doc.Info, doc.Accounts.get(), doc.Categories, doc.Host, ask);
-}
+bool SavePassFile(PassFileDocument& doc) { return doc.Session.SaveFile(); }
 
 const char* CategorySourceText(const tw::TCategoryTable& categories) {
   return categories.CategorySource() == tw::TCategorySource::Custom ? "User" : "Standard";

@@ -1,15 +1,16 @@
-// A password file as one tallowin-cli command holds it: read with the passphrase from the
-// passphrase source, and written back, each failure reported in the reader's and writer's words.
+// A password file as one tallowin-cli command holds it: the program's document session, with the
+// passphrase from the passphrase source and messages on standard error.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/document_session.h"
 #include "cli/context.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
-#include "passfile/passfile_host.h"
 #include "passfile/passfile_info.h"
+#include "passfile/passphrase_prompt.h"
 
 namespace cli {
 
@@ -24,19 +25,32 @@ private:
   Context& ctx_;
 };
 
-struct PassFileDocument {
-  tw::TPassFileInfo Info;
-  std::unique_ptr<tw::TAccountList> Accounts;
+class PassFileDocument {
+public:
+  PassFileDocument(Context& ctx, lx::Ask& ask);
+  PassFileDocument(const PassFileDocument&) = delete;
+  PassFileDocument& operator=(const PassFileDocument&) = delete;
+
   // The factory names and the built-in icons unless the file carries its own categories.
   tw::TCategoryTable Categories;
-  tw::TDetachedPassFileHost Host;
+
+private:
+  // A copy: what the session changes in it (LastFile, the recent files) is never saved from
+  // the command line.
+  app::TTallowinOptions options_;
+  CliPassphrasePrompt prompt_;
+
+public:
+  app::TDocumentSession Session;
+  tw::TPassFileInfo& Info = Session.Info;
+  std::unique_ptr<tw::TAccountList>& Accounts = Session.Accounts;
 };
 
 // Reads path into doc. False when the file could not be read; why has been shown.
-bool OpenPassFile(Context& ctx, lx::Ask& ask, const std::string& path, PassFileDocument& doc);
+bool OpenPassFile(const std::string& path, PassFileDocument& doc);
 
 // Writes doc.Accounts to doc.Info.FileName. False when nothing was written; why has been shown.
-bool SavePassFile(lx::Ask& ask, PassFileDocument& doc);
+bool SavePassFile(PassFileDocument& doc);
 
 // "Standard" or "User", as the file information shows the category source.
 const char* CategorySourceText(const tw::TCategoryTable& categories);

@@ -3,19 +3,12 @@
 
 #include <ostream>
 
+#include "app/new_file_rules.h"
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "passfile/secure_memory.h"
 
 namespace cli {
-namespace {
-
-void ShowError(lx::Ask& ask, const std::string& text) {
-  ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
-}
-
-} // namespace
-
 std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& prompt) {
   auto line = ctx.passphrases.Read(prompt);
   if (!line) {
@@ -28,32 +21,24 @@ std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& promp
   return ansi;
 }
 
-std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask, int minLength,
+std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask,
                                              const std::string& prompt) {
   auto passphrase = ReadPassphrase(ctx, prompt);
   if (!passphrase) return std::nullopt;
-  if (passphrase->empty()) {
-    ShowError(ask, "File access passphrase cannot be blank");
-    return std::nullopt;
-  }
-  if (ctx.passphrases.Interactive()) {
-    auto again = ReadPassphrase(ctx, "Verify passphrase: ");
+  std::optional<std::string> again;
+  // Asked twice only where a person types it; a blank one is refused before the second asking.
+  if (ctx.passphrases.Interactive() && !passphrase->empty()) {
+    again = ReadPassphrase(ctx, "Verify passphrase: ");
     if (!again) {
       tw::WipeString(*passphrase);
       return std::nullopt;
     }
-    const bool same = *again == *passphrase;
-    tw::WipeString(*again);
-    if (!same) {
-      tw::WipeString(*passphrase);
-      ShowError(ask, "Passphrases do not match. Please enter the same passphrase twice.");
-      return std::nullopt;
-    }
   }
-  if (static_cast<int>(passphrase->size()) < minLength) {
+  const auto problem =
+      app::CheckNewPassphrase(*passphrase, again ? *again : *passphrase, ctx.options.MinPassLen, ask);
+  if (again) tw::WipeString(*again);
+  if (problem != app::TNewFileField::None) {
     tw::WipeString(*passphrase);
-    ShowError(ask, lx::Format("Access passphrase is too short. Minimum length: %s characters",
-                              {std::to_string(minLength)}));
     return std::nullopt;
   }
   return passphrase;

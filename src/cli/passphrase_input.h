@@ -10,18 +10,14 @@
 
 namespace cli {
 
-// The minimum length of a new passphrase: the default of the option MinPassLen.
-inline constexpr int kNewPassphraseMinLength = 8;
-
 // The passphrase as Windows-1252 bytes. Nothing, after saying why on standard error, at the end
 // of the input or when it holds a character Windows-1252 cannot hold. The line read is wiped.
 std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& prompt);
 
-// A new passphrase: asked twice on a terminal, once from a script. Refused, with the new-file
-// dialog's messages through ask, when blank, when the two differ or when shorter than
-// minLength characters.
+// A new passphrase: asked twice on a terminal, once from a script. Refused by the new-file
+// rules, with their messages through ask: when blank, when the two differ or when shorter than
+// the option MinPassLen.
 std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask,
-                                             int minLength = kNewPassphraseMinLength,
                                              const std::string& prompt = "New passphrase: ");
 
 } // namespace cli

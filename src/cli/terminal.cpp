@@ -1,6 +1,8 @@
 // Terminal input without echo, and line input for scripts.
 #include "cli/terminal.h"
 
+#include <cctype>
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,10 +50,14 @@ std::optional<std::string> TerminalPassphrases::Read(const std::string& prompt) 
   return line;
 }
 
-bool TerminalPassphrases::Confirm(const std::string& question) {
-  err_ << question << " [y/N] " << std::flush;
+std::optional<bool> TerminalPassphrases::Confirm(const std::string& question, bool mayCancel) {
+  // An empty answer or the end of the input takes the answer that changes nothing.
+  err_ << question << (mayCancel ? " [y/n/C] " : " [y/N] ") << std::flush;
   auto line = ReadLine(in_);
-  return line && !line->empty() && (line->front() == 'y' || line->front() == 'Y');
+  const char c = line && !line->empty() ? static_cast<char>(std::tolower(line->front())) : '\0';
+  if (c == 'y') return true;
+  if (c == 'n' || !mayCancel) return false;
+  return std::nullopt;
 }
 
 std::optional<std::string> StreamPassphrases::Read(const std::string&) { return ReadLine(in_); }

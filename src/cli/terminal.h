@@ -13,7 +13,7 @@ public:
   TerminalPassphrases(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
   std::optional<std::string> Read(const std::string& prompt) override;
   bool Interactive() const override { return true; }
-  bool Confirm(const std::string& question) override;
+  std::optional<bool> Confirm(const std::string& question, bool mayCancel) override;
 
 private:
   std::istream& in_;
@@ -26,7 +26,7 @@ public:
   explicit StreamPassphrases(std::istream& in) : in_(in) {}
   std::optional<std::string> Read(const std::string& prompt) override;
   bool Interactive() const override { return false; }
-  bool Confirm(const std::string&) override { return false; }
+  std::optional<bool> Confirm(const std::string&, bool) override { return false; }
 
 private:
   std::istream& in_;

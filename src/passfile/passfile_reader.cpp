@@ -86,9 +86,9 @@ std::uint32_t LittleEndian32(const std::uint8_t* b) {
 
 } // namespace
 
-std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
-                                           TCategoryTable& categories, IPassphrasePrompt& prompt,
-                                           IPassFileHost& host, lx::Ask& ask) {
+TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
+                           IPassphrasePrompt& prompt, lx::Ask& ask) {
+  TPassFileRead result;
   auto showError = [&](const std::string& text, const char* caption = "Error") {
     ask.Show(text, caption, lx::MsgKind::Error, lx::MsgButtons::Ok);
   };
@@ -96,32 +96,32 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
   TReadOnlyFile file;
   if (std::string failure = file.Open(info.FileName); !failure.empty()) {
     showError("Error opening password file: " + failure);
-    return nullptr;
+    return result;
   }
 
   std::uint8_t header[kPassFileHeaderSize];
   if (file.Read(header, sizeof header) < sizeof header) {
     showError("Password file error: header has incorrect size");
-    return nullptr;
+    return result;
   }
   const std::string signature(reinterpret_cast<const char*>(header), kPassFileSignature.size());
   if (signature != kPassFileSignature) {
     showError("Password file error: invalid header ID: " + signature +
                   "\r\n(You may be trying to open an unsupported file type.)",
               "Warning");
-    return nullptr;
+    return result;
   }
   const int version = header[5];
   if (version < kPassFileFirstVersion || version > kPassFileVersion) {
     showError("Cannot open file: unsupported file version: " + std::to_string(version));
-    return nullptr;
+    return result;
   }
   const bool encrypted = header[6] != kHeaderNotEncrypted;
   // No cipher goes by that number; refused before the session is touched.
   if (encrypted && !IsKnownAlgorithm(header[7])) {
     showError("Password file error: unsupported encryption algorithm: " +
               std::to_string(header[7]));
-    return nullptr;
+    return result;
   }
   info.Encrypted = encrypted;
   if (encrypted) {
@@ -131,7 +131,7 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
     WipeString(info.AccessPassphrase);
     info.AccessPassphrase = kFixedPassphrase;
   }
-  host.SetPreviouslyUnencrypted(!encrypted);
+  result.Unencrypted = !encrypted;
 
   // A short verifier keeps zeros in the missing bytes, which can only mismatch.
   std::uint8_t stored[kVerifierSize] = {};
@@ -141,7 +141,7 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
   for (;;) {
     if (encrypted) {
       std::string answer = prompt.AskPassphrase(info.FileName);
-      if (answer.empty()) return nullptr;
+      if (answer.empty()) return result;
       WipeString(info.AccessPassphrase);
       info.AccessPassphrase.assign(answer);
       WipeString(answer);
@@ -152,7 +152,7 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
     if (ask.Show(kWrongPassphrase, "Information", lx::MsgKind::Information,
                  lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
       if (encrypted) WipeString(info.AccessPassphrase);
-      return nullptr;
+      return result;
     }
   }
 
@@ -162,7 +162,7 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
     BurnCipher(*keyed.Cipher);
     showError("Size mismatch: \r\nRead bytes:     " + std::to_string(file.Left()) +
               "\r\nExpected bytes: " + std::to_string(bodyLength));
-    return nullptr;
+    return result;
   }
 
   // The reader's pieces are wiped and the cipher burnt as soon as the body has been read.
@@ -176,7 +176,7 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
   } catch (const std::exception& e) {
     release();
     showError(e.what());
-    return nullptr;
+    return result;
   }
 
   auto list = std::make_unique<TAccountList>();
@@ -197,13 +197,12 @@ std::unique_ptr<TAccountList> ReadPassFile(TPassFileInfo& info, bool ForMerge,
   } catch (const std::exception& e) {
     release();
     list.reset();
-    host.SetFileLoaded(false);
     showError(std::string("Unexpected error while loading account data: ") + e.what());
-    return nullptr;
+    return result;
   }
   release();
-  host.SetFileLoaded(true);
-  return list;
+  result.Accounts = std::move(list);
+  return result;
 }
 
 } // namespace tw

@@ -48,7 +48,7 @@ void PutLittleEndian32(std::uint8_t* b, std::uint32_t value) {
 } // namespace
 
 bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategoryTable& categories,
-                   IPassFileHost& host, lx::Ask& ask) {
+                   lx::Ask& ask) {
   auto showError = [&](const std::string& text) {
     ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
   };
@@ -68,8 +68,6 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
     info.AccessPassphrase = kFixedPassphrase;
     info.Algorithm = kAlgorithmBlowfish;
   }
-  host.SetLastFile(info.FileName);
-  host.SetPreviouslyUnencrypted(!info.Encrypted);
 
   TBodyStream head;
   std::uint64_t bodySize = 0;
@@ -116,14 +114,10 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
     showError(std::string("Unexpected error saving password file: ") + e.what());
   }
 
-  if (written) {
-    info.Modified = false;
-    if (host.MRUUse()) host.AddRecentFile(info.FileName);
-  }
+  if (written) info.Modified = false;
   // An uncommitted temporary file is removed here; the target stays as it was.
   file.reset();
   if (keyed.Cipher) BurnCipher(*keyed.Cipher);
-  host.RefreshTitle();
   return written;
 }
 

@@ -307,7 +307,8 @@ TEST_F(CliPassFileTest, ReaderAndWriterMessagesReachTheUser) {
   }
   auto missing = Cli({"list", Path("none.ack")});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "Error: Error opening password file: File not found\n");
+  EXPECT_EQ(missing.err,
+            "Error: Cannot open password file:\n" + Path("none.ack") + "\nFile does not exist.\n");
 
   // The writer's: a folder that doesn't exist.
   auto unwritable = Cli({"load", Path("nowhere/x.ack")}, "{\"Encrypted\": false}\n");

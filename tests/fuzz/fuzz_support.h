@@ -60,9 +60,8 @@ inline void ReadOnce(const std::string& path, bool forMerge) {
   info.FileName = path;
   tw::TCategoryTable categories;
   FixedPrompt prompt;
-  tw::TDetachedPassFileHost host;
   ScriptAsk ask;
-  auto list = tw::ReadPassFile(info, forMerge, categories, prompt, host, ask);
+  auto list = tw::ReadPassFile(info, forMerge, categories, prompt, ask).Accounts;
   if (list && list->Count() != info.AccountCount && info.AccountCount >= 0) std::abort();
 }
 

@@ -69,10 +69,9 @@ int main(int argc, char** argv) {
         categories.SetCategoryName(i, "Group " + std::to_string(i));
       categories.SetCustomIcons(tw::BuiltInCategoryIcons());
     }
-    tw::TDetachedPassFileHost host;
     fuzz::ScriptAsk ask;
     auto list = Accounts(shape.accounts);
-    if (!tw::WritePassFile(info, list.get(), categories, host, ask)) return 1;
+    if (!tw::WritePassFile(info, list.get(), categories, ask)) return 1;
     ++written;
     if (shape.encrypted) continue;
     // The plain body, once for each version the body target can pick.

@@ -1,5 +1,5 @@
 // The surroundings of the password-file reader and writer in tests: a scripted passphrase
-// prompt, a host that records what it is told, a fixed clock and a folder of its own.
+// prompt, a fixed clock and a folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,22 +41,6 @@ private:
   std::deque<std::string> answers_;
 };
 
-class RecordingHost : public tw::IPassFileHost {
-public:
-  void SetPreviouslyUnencrypted(bool value) override { previouslyUnencrypted = value; }
-  void SetFileLoaded(bool value) override { fileLoaded = value; }
-  void SetLastFile(const std::string& fileName) override { lastFile = fileName; }
-  bool MRUUse() const override { return mruUse; }
-  void AddRecentFile(const std::string& fileName) override { recent.push_back(fileName); }
-  void RefreshTitle() override { ++titleRefreshes; }
-
-  bool mruUse = false;
-  std::optional<bool> previouslyUnencrypted, fileLoaded;
-  std::optional<std::string> lastFile;
-  std::vector<std::string> recent;
-  int titleRefreshes = 0;
-};
-
 inline lx::TDateTime TestNow() {
   return lx::EncodeDate(2024, 5, 17) + lx::EncodeTime(10, 30, 0, 0);
 }
@@ -79,10 +63,12 @@ protected:
   std::unique_ptr<tw::TAccountList> Read(const std::string& path, bool forMerge = false) {
     info = tw::TPassFileInfo();
     info.FileName = path;
-    return tw::ReadPassFile(info, forMerge, categories, prompt, host, ask);
+    tw::TPassFileRead read = tw::ReadPassFile(info, forMerge, categories, prompt, ask);
+    unencrypted = read.Unencrypted;
+    return std::move(read.Accounts);
   }
   bool Write(const tw::TAccountList* list) {
-    return tw::WritePassFile(info, list, categories, host, ask);
+    return tw::WritePassFile(info, list, categories, ask);
   }
 
   TempDir tmp;
@@ -91,7 +77,8 @@ protected:
   ClockInstaller installer{clock};
   ScriptedAsk ask;
   ScriptedPrompt prompt;
-  RecordingHost host;
+  // What the last reading learnt of the file's encryption from its header.
+  std::optional<bool> unencrypted;
   tw::TCategoryTable categories;
   tw::TPassFileInfo info;
 };

@@ -101,7 +101,6 @@ TEST_F(PassFileTest, ReadsEveryVersionWithAndWithoutEncryption) {
     SCOPED_TRACE(c.label);
     categories = tw::TCategoryTable();
     prompt = {};
-    host = {};
     const bool encrypted = c.flag != 0xFF;
     const std::string body =
         Body(c.version, Info(2), TwoAccounts(), c.custom ? 1 : 0, 30,
@@ -116,8 +115,7 @@ TEST_F(PassFileTest, ReadsEveryVersionWithAndWithoutEncryption) {
     ExpectNoMessages(ask);
     EXPECT_EQ(prompt.asked,
               encrypted ? std::vector<std::string>{path} : std::vector<std::string>{});
-    EXPECT_EQ(host.previouslyUnencrypted, !encrypted);
-    EXPECT_EQ(host.fileLoaded, true);
+    EXPECT_EQ(unencrypted, !encrypted);
 
     EXPECT_EQ(info.Encrypted, encrypted);
     EXPECT_EQ(info.Algorithm, c.algorithm);
@@ -177,48 +175,47 @@ TEST_F(PassFileTest, EveryFailureShowsItsMessageAndOpensNothing) {
     std::string bytes;
     std::string text;
     std::string caption;
-    std::optional<bool> fileLoaded;
+    bool headerRead;
   };
   const Case cases[] = {
       {"missing file", Path("none.ack"), "", "Error opening password file: File not found", "Error",
-       std::nullopt},
+       false},
       {"a folder", Path("folder.ack"), "", "Error opening password file: File access denied",
-       "Error", std::nullopt},
+       "Error", false},
       {"11 bytes", Path("f.ack"), std::string("ACKPF\x04\xFF\x00\x00\x00\x00", 11),
-       "Password file error: header has incorrect size", "Error", std::nullopt},
+       "Password file error: header has incorrect size", "Error", false},
       {"lower-case signature", Path("f.ack"), header("ackpf", 4),
        "Password file error: invalid header ID: ackpf\r\n(You may be trying to open an "
        "unsupported file type.)",
-       "Warning", std::nullopt},
+       "Warning", false},
       {"version 0", Path("f.ack"), header("ACKPF", 0),
-       "Cannot open file: unsupported file version: 0", "Error", std::nullopt},
+       "Cannot open file: unsupported file version: 0", "Error", false},
       {"version 5", Path("f.ack"), header("ACKPF", 5),
-       "Cannot open file: unsupported file version: 5", "Error", std::nullopt},
+       "Cannot open file: unsupported file version: 5", "Error", false},
       {"body longer than the file", Path("f.ack"),
        testing_support::PassFileBytes(4, 0xFF, 0, 0, "", good, std::uint32_t(good.size() + 100)),
        "Size mismatch: \r\nRead bytes:     " + std::to_string(good.size()) +
            "\r\nExpected bytes: " + std::to_string(good.size() + 100),
-       "Error", std::nullopt},
+       "Error", true},
       {"largest body length", Path("f.ack"),
        testing_support::PassFileBytes(4, 0xFF, 0, 0, "", good, 0xFFFFFFFFu),
        "Size mismatch: \r\nRead bytes:     " + std::to_string(good.size()) +
            "\r\nExpected bytes: 4294967295",
-       "Error", std::nullopt},
+       "Error", true},
       {"body shorter than the information block", Path("f.ack"),
        testing_support::PlainFileBytes(4, good.substr(0, 111)), "Stream read error", "Error",
-       std::nullopt},
+       true},
       {"last record ends early", Path("f.ack"), testing_support::PlainFileBytes(4, truncated),
-       "Unexpected error while loading account data: Stream read error", "Error", false},
+       "Unexpected error while loading account data: Stream read error", "Error", true},
       {"string longer than the body", Path("f.ack"), testing_support::PlainFileBytes(4, longName),
-       "Unexpected error while loading account data: Stream read error", "Error", false},
+       "Unexpected error while loading account data: Stream read error", "Error", true},
       {"version 2 record ends early", Path("f.ack"),
        testing_support::PlainFileBytes(2, Body(2, Info(1), TwoAccounts()).substr(0, 150)),
-       "Unexpected error while loading account data: Stream read error", "Error", false},
+       "Unexpected error while loading account data: Stream read error", "Error", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     ask = {};
-    host = {};
     if (!c.bytes.empty()) Put("f.ack", c.bytes);
     EXPECT_FALSE(Read(c.path));
     ASSERT_EQ(ask.shown.size(), 1u);
@@ -226,7 +223,7 @@ TEST_F(PassFileTest, EveryFailureShowsItsMessageAndOpensNothing) {
     EXPECT_EQ(ask.Last().caption, c.caption);
     EXPECT_EQ(ask.Last().kind, lx::MsgKind::Error);
     EXPECT_EQ(ask.Last().buttons, lx::MsgButtons::Ok);
-    EXPECT_EQ(host.fileLoaded, c.fileLoaded);
+    EXPECT_EQ(unencrypted.has_value(), c.headerRead);
     EXPECT_TRUE(prompt.asked.empty());
   }
 }
@@ -246,8 +243,7 @@ TEST_F(PassFileTest, AnUnknownAlgorithmIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(ask.Last().caption, "Error");
     EXPECT_EQ(ask.Last().kind, lx::MsgKind::Error);
     EXPECT_TRUE(prompt.asked.empty());
-    EXPECT_FALSE(host.previouslyUnencrypted.has_value());
-    EXPECT_FALSE(host.fileLoaded.has_value());
+    EXPECT_FALSE(unencrypted.has_value());
     EXPECT_TRUE(info.Encrypted);
     EXPECT_EQ(info.Algorithm, 0);
     EXPECT_EQ(info.AccessPassphrase, "");
@@ -285,14 +281,12 @@ TEST_F(PassFileTest, PassphraseLoop) {
   // A wrong one and Cancel.
   ask = {};
   prompt = {};
-  host = {};
   prompt.Answer("wrong");
   ask.Answer(lx::MsgAnswer::Cancel);
   EXPECT_FALSE(Read(path));
   EXPECT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(info.AccessPassphrase, "");
-  EXPECT_EQ(host.previouslyUnencrypted, false);
-  EXPECT_FALSE(host.fileLoaded.has_value());
+  EXPECT_EQ(unencrypted, false);
 
   // A cancelled prompt ends the reading without a word.
   ask = {};
@@ -392,7 +386,6 @@ TEST_F(PassFileTest, ADamagedCategoriesBlockIsNotReported) {
   ASSERT_TRUE(list);
   EXPECT_EQ(categories.CategorySource(), TCategorySource::Failed);
   ExpectNoMessages(ask);
-  EXPECT_EQ(host.fileLoaded, true);
 }
 
 } // namespace

@@ -144,7 +144,6 @@ TEST_F(PassFileWriterTest, WithoutEncryptionTheHeaderSaysSoWhateverTheAlgorithmH
   EXPECT_EQ(info.Algorithm, 0);
   EXPECT_EQ(info.AccessPassphrase, "QUENTARIMOLBESTA-1");
   EXPECT_EQ(info.EncryptionMark, 0xFF);
-  EXPECT_EQ(host.previouslyUnencrypted, true);
 
   // And it opens without a prompt.
   auto read = Read(Path("plain.ack"));
@@ -152,30 +151,19 @@ TEST_F(PassFileWriterTest, WithoutEncryptionTheHeaderSaysSoWhateverTheAlgorithmH
   EXPECT_TRUE(prompt.asked.empty());
 }
 
-TEST_F(PassFileWriterTest, TellsTheSessionOnSuccess) {
-  for (bool mru : {true, false}) {
-    SCOPED_TRACE(mru);
-    host = {};
-    host.mruUse = mru;
-    NewInfo("s.ack", true, 0, "pw");
-    tw::TAccountList list;
-    ASSERT_TRUE(Write(&list));
-    EXPECT_FALSE(info.Modified);
-    EXPECT_EQ(host.lastFile, Path("s.ack"));
-    EXPECT_EQ(host.previouslyUnencrypted, false);
-    EXPECT_EQ(host.recent,
-              mru ? std::vector<std::string>{Path("s.ack")} : std::vector<std::string>{});
-    EXPECT_EQ(host.titleRefreshes, 1);
-    EXPECT_EQ(info.FileModified, testing_support::TestNow());
-    EXPECT_TRUE(ask.shown.empty());
-  }
+TEST_F(PassFileWriterTest, ASuccessClearsModifiedAndStampsTheFile) {
+  NewInfo("s.ack", true, 0, "pw");
+  tw::TAccountList list;
+  ASSERT_TRUE(Write(&list));
+  EXPECT_FALSE(info.Modified);
+  EXPECT_EQ(info.FileModified, testing_support::TestNow());
+  EXPECT_TRUE(ask.shown.empty());
 }
 
 TEST_F(PassFileWriterTest, NothingIsWrittenWithoutAListOrAName) {
   NewInfo("x.ack", true, 0, "pw");
   EXPECT_FALSE(Write(nullptr));
   EXPECT_TRUE(ask.shown.empty());
-  EXPECT_FALSE(host.lastFile.has_value());
 
   info.FileName.clear();
   tw::TAccountList list;
@@ -195,7 +183,6 @@ TEST_F(PassFileWriterTest, AFolderThatDoesNotExistIsReported) {
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(ask.Last().text, "Error writing password file: No such file or directory");
   EXPECT_TRUE(info.Modified);
-  EXPECT_EQ(host.titleRefreshes, 0);
 }
 
 TEST_F(PassFileWriterTest, AFailedWriteLeavesThePreviousFileAndTheDocumentModified) {
@@ -210,7 +197,6 @@ TEST_F(PassFileWriterTest, AFailedWriteLeavesThePreviousFileAndTheDocumentModifi
   EXPECT_EQ(ask.Last().text, "Unexpected error saving password file: Unknown cipher algorithm 7");
   EXPECT_EQ(Contents(previous), "previous contents");
   EXPECT_TRUE(info.Modified);
-  EXPECT_EQ(host.titleRefreshes, 1);
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"keep.ack"});
 
   // The disk refuses the bytes halfway.

@@ -32,16 +32,17 @@ public:
     return line;
   }
   bool Interactive() const override { return true; }
-  bool Confirm(const std::string& question) override {
+  std::optional<bool> Confirm(const std::string& question, bool mayCancel) override {
     questions.push_back(question);
     if (answers.empty()) return otherAnswers;
-    bool yes = answers.front();
+    std::optional<bool> yes = answers.front();
     answers.pop_front();
-    return yes;
+    // A person can answer Cancel only where the question offers it.
+    return yes || mayCancel ? yes : std::optional<bool>(false);
   }
 
   std::deque<std::string> lines;
-  std::deque<bool> answers;
+  std::deque<std::optional<bool>> answers; // nothing answers Cancel
   bool otherAnswers;
   std::vector<std::string> prompts, questions;
 };

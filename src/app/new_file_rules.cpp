@@ -1,0 +1,52 @@
+// The new-file checks and their messages.
+#include "app/new_file_rules.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "lx/error.h"
+#include "lx/file_info.h"
+
+namespace app {
+namespace {
+void ShowError(lx::Ask& ask, const std::string& text) {
+  ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
+}
+} // namespace
+
+bool ConfirmOverwrite(const std::string& path, lx::Ask& ask) {
+  return ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
+                  "Warning", lx::MsgKind::Warning,
+                  lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
+}
+
+TNewFileField CheckNewFileName(const std::string& path, lx::Ask& ask) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec))
+    return ConfirmOverwrite(path, ask) ? TNewFileField::None : TNewFileField::FileName;
+  if (!lx::IsValidFileName(path)) {
+    ShowError(ask, lx::Format("\"%s\" is not a valid file name.", {path}));
+    return TNewFileField::FileName;
+  }
+  return TNewFileField::None;
+}
+
+TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
+                                 int minPassLen, lx::Ask& ask) {
+  if (passphrase.empty()) {
+    ShowError(ask, "File access passphrase cannot be blank");
+    return TNewFileField::Passphrase;
+  }
+  if (passphrase != verify) {
+    ShowError(ask, "Passphrases do not match. Please enter the same passphrase twice.");
+    return TNewFileField::Verify;
+  }
+  if (passphrase.size() < static_cast<size_t>(std::max(minPassLen, 0))) {
+    ShowError(ask, lx::Format("Access passphrase is too short. Minimum length: %s characters",
+                              {std::to_string(minPassLen)}));
+    return TNewFileField::Passphrase;
+  }
+  return TNewFileField::None;
+}
+
+} // namespace app

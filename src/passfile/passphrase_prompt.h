@@ -1,0 +1,15 @@
+// What the password-file reader asks of the program around it: the passphrase of the file.
+#pragma once
+
+#include <string>
+
+namespace tw {
+
+class IPassphrasePrompt {
+public:
+  virtual ~IPassphrasePrompt() = default;
+  // The passphrase typed for the file (Windows-1252 bytes); empty when the prompt was cancelled.
+  virtual std::string AskPassphrase(const std::string& fileName) = 0;
+};
+
+} // namespace tw
