@@ -29,7 +29,7 @@ namespace {
 constexpr int kAccounts = 100000;
 constexpr const char* kPassphrase = "benchmark passphrase";
 
-class SilentAsk : public lx::Ask {
+class SilentAsk : public lx::IAsk {
 public:
   lx::MsgAnswer Show(const std::string& text, const std::string&, lx::MsgKind,
                      lx::MsgButtons) override {

@@ -10,8 +10,8 @@
 namespace app {
 
 TDocumentSession::TDocumentSession(TTallowinOptions& options, tw::TCategoryTable& categories,
-                                   lx::Ask& ask, tw::IPassphrasePrompt& prompt,
-                                   const tw::TCategoryNameStore* names, IDocumentView* view)
+                                   lx::IAsk& ask, tw::IPassphrasePrompt& prompt,
+                                   const tw::ICategoryNameStore* names, IDocumentView* view)
     : options_(options), categories_(categories), ask_(ask), prompt_(prompt), names_(names),
       view_(view ? *view : defaultView_) {}
 

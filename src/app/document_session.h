@@ -29,8 +29,8 @@ class TDocumentSession {
 public:
   // `names` is where the standard category names live (null: the factory names). A null view
   // shows nothing.
-  TDocumentSession(TTallowinOptions& options, tw::TCategoryTable& categories, lx::Ask& ask,
-                   tw::IPassphrasePrompt& prompt, const tw::TCategoryNameStore* names = nullptr,
+  TDocumentSession(TTallowinOptions& options, tw::TCategoryTable& categories, lx::IAsk& ask,
+                   tw::IPassphrasePrompt& prompt, const tw::ICategoryNameStore* names = nullptr,
                    IDocumentView* view = nullptr);
 
   // Opens the file of that name (one pair of enclosing quotes removed): a file that does not
@@ -67,9 +67,9 @@ private:
 
   TTallowinOptions& options_;
   tw::TCategoryTable& categories_;
-  lx::Ask& ask_;
+  lx::IAsk& ask_;
   tw::IPassphrasePrompt& prompt_;
-  const tw::TCategoryNameStore* names_;
+  const tw::ICategoryNameStore* names_;
   IDocumentView defaultView_;
   IDocumentView& view_;
 };

@@ -9,18 +9,18 @@
 
 namespace app {
 namespace {
-void ShowError(lx::Ask& ask, const std::string& text) {
+void ShowError(lx::IAsk& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 } // namespace
 
-bool ConfirmOverwrite(const std::string& path, lx::Ask& ask) {
+bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask) {
   return ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
                   "Warning", lx::MsgKind::Warning,
                   lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
 }
 
-TNewFileField CheckNewFileName(const std::string& path, lx::Ask& ask) {
+TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec))
     return ConfirmOverwrite(path, ask) ? TNewFileField::None : TNewFileField::FileName;
@@ -32,7 +32,7 @@ TNewFileField CheckNewFileName(const std::string& path, lx::Ask& ask) {
 }
 
 TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
-                                 int minPassLen, lx::Ask& ask) {
+                                 int minPassLen, lx::IAsk& ask) {
   if (passphrase.empty()) {
     ShowError(ask, "File access passphrase cannot be blank");
     return TNewFileField::Passphrase;

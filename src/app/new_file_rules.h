@@ -13,15 +13,15 @@ namespace app {
 enum class TNewFileField { None, FileName, Passphrase, Verify, Algorithm };
 
 // "File "%s" already exists. Overwrite existing file?"; true when the user answers OK.
-bool ConfirmOverwrite(const std::string& path, lx::Ask& ask);
+bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask);
 
 // An existing file must be allowed to be overwritten; a new one must have a valid name. Shows
 // why not and names the field; None when the name may be used.
-TNewFileField CheckNewFileName(const std::string& path, lx::Ask& ask);
+TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask);
 
 // A new access passphrase: not blank, equal to its verification (with case) and at least
 // minPassLen characters long. Shows the first rule broken (caption "Error") and names its field.
 TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
-                                 int minPassLen, lx::Ask& ask);
+                                 int minPassLen, lx::IAsk& ask);
 
 } // namespace app

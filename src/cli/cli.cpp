@@ -54,7 +54,7 @@ void Usage(std::ostream& os) {
 } // namespace
 
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal,
+           std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
            const app::TTallowinOptions* options) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);

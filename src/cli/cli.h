@@ -8,7 +8,7 @@ namespace cli {
 // Runs one command line (argv without the program name) with the given options (their defaults
 // when null). Returns the exit code.
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal = false,
+           std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal = false,
            const app::TTallowinOptions* options = nullptr);
 
 // The options of the settings file this program would use; their defaults where it cannot be

@@ -12,9 +12,9 @@
 namespace cli {
 
 // Reads passphrases: from the terminal without echo, or one line each from standard input.
-class PassphraseSource {
+class IPassphraseSource {
 public:
-  virtual ~PassphraseSource() = default;
+  virtual ~IPassphraseSource() = default;
   // Empty at end of input.
   virtual std::optional<std::string> Read(const std::string& prompt) = 0;
   // True when a person is answering (prompts, confirmations and progress make sense).
@@ -29,7 +29,7 @@ struct Context {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  PassphraseSource& passphrases;
+  IPassphraseSource& passphrases;
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
   // The program's options as the settings file holds them; the command line never saves them.
   const app::TTallowinOptions& options;
@@ -43,7 +43,7 @@ std::string TerminalText(const std::string& ansi);
 
 // Message boxes of the logic layers, written to standard error; questions take the default
 // answer of a script (No/Cancel) unless a person is at the terminal.
-class CliAsk : public lx::Ask {
+class CliAsk : public lx::IAsk {
 public:
   explicit CliAsk(Context& ctx) : ctx_(ctx) {}
   lx::MsgAnswer Show(const std::string& text, const std::string& caption, lx::MsgKind kind,

@@ -17,7 +17,7 @@ std::string CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
   return answer;
 }
 
-PassFileDocument::PassFileDocument(Context& ctx, lx::Ask& ask)
+PassFileDocument::PassFileDocument(Context& ctx, lx::IAsk& ask)
     : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {}
 
 bool OpenPassFile(const std::string& path, PassFileDocument& doc) {

@@ -27,7 +27,7 @@ private:
 
 class PassFileDocument {
 public:
-  PassFileDocument(Context& ctx, lx::Ask& ask);
+  PassFileDocument(Context& ctx, lx::IAsk& ask);
   PassFileDocument(const PassFileDocument&) = delete;
   PassFileDocument& operator=(const PassFileDocument&) = delete;
 

@@ -21,7 +21,7 @@ std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& promp
   return ansi;
 }
 
-std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask,
+std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
                                              const std::string& prompt) {
   auto passphrase = ReadPassphrase(ctx, prompt);
   if (!passphrase) return std::nullopt;

@@ -17,7 +17,7 @@ std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& promp
 // A new passphrase: asked twice on a terminal, once from a script. Refused by the new-file
 // rules, with their messages through ask: when blank, when the two differ or when shorter than
 // the option MinPassLen.
-std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::Ask& ask,
+std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
                                              const std::string& prompt = "New passphrase: ");
 
 } // namespace cli

@@ -8,7 +8,7 @@
 namespace cli {
 
 // Prompts on the terminal and reads without echo.
-class TerminalPassphrases : public PassphraseSource {
+class TerminalPassphrases : public IPassphraseSource {
 public:
   TerminalPassphrases(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
   std::optional<std::string> Read(const std::string& prompt) override;
@@ -21,7 +21,7 @@ private:
 };
 
 // One passphrase a line from a stream (scripts); asks nothing.
-class StreamPassphrases : public PassphraseSource {
+class StreamPassphrases : public IPassphraseSource {
 public:
   explicit StreamPassphrases(std::istream& in) : in_(in) {}
   std::optional<std::string> Read(const std::string& prompt) override;

@@ -35,7 +35,7 @@ void TMemoryCategoryNameStore::WriteNames(const TCategoryNames& names) {
     Names[i] = names[i];
 }
 
-TCategoryNames StandardCategoryNames(const TCategoryNameStore* store) {
+TCategoryNames StandardCategoryNames(const ICategoryNameStore* store) {
   return store ? store->ReadNames(FactoryCategoryNames()) : FactoryCategoryNames();
 }
 
@@ -59,7 +59,7 @@ const TIcon16& TCategoryTable::Icon(int index) const {
   return IsCategoryIndex(index) ? icons_[index] : kNoIcon;
 }
 
-bool TCategoryTable::InstallStandardCategories(const TCategoryNameStore* store, lx::Ask& ask) {
+bool TCategoryTable::InstallStandardCategories(const ICategoryNameStore* store, lx::IAsk& ask) {
   names_ = FactoryCategoryNames();
   source_ = TCategorySource::Standard;
   std::string failure;
@@ -83,7 +83,7 @@ bool TCategoryTable::InstallStandardCategories(const TCategoryNameStore* store, 
   return false;
 }
 
-void TCategoryTable::SaveStandardNames(TCategoryNameStore& store) const {
+void TCategoryTable::SaveStandardNames(ICategoryNameStore& store) const {
   store.WriteNames(names_);
 }
 

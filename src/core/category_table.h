@@ -25,9 +25,9 @@ TCategoryNames FactoryCategoryNames();
 
 // Where the names of the standard set are kept: the options file's section "Categories", the
 // key "Category" + (i + 1) holding the name of entry i.
-class TCategoryNameStore {
+class ICategoryNameStore {
 public:
-  virtual ~TCategoryNameStore() = default;
+  virtual ~ICategoryNameStore() = default;
   // The stored names; an entry without one (and every entry when there is no file) keeps the
   // name given in defaults. Throws lx::Error when the names cannot be read.
   virtual TCategoryNames ReadNames(const TCategoryNames& defaults) const = 0;
@@ -36,7 +36,7 @@ public:
 };
 
 // A store held in memory, for tests and for callers without an options file.
-class TMemoryCategoryNameStore : public TCategoryNameStore {
+class TMemoryCategoryNameStore : public ICategoryNameStore {
 public:
   TCategoryNames ReadNames(const TCategoryNames& defaults) const override;
   void WriteNames(const TCategoryNames& names) override;
@@ -44,7 +44,7 @@ public:
 };
 
 // The factory names overridden by the store's; the factory names alone without a store.
-TCategoryNames StandardCategoryNames(const TCategoryNameStore* store);
+TCategoryNames StandardCategoryNames(const ICategoryNameStore* store);
 
 class TCategoryTable {
 public:
@@ -68,9 +68,9 @@ public:
 
   // The standard set: names from the store over the factory names, the built-in icons, source
   // Standard. On failure the source is Failed and the error is shown; returns false then.
-  bool InstallStandardCategories(const TCategoryNameStore* store, lx::Ask& ask);
+  bool InstallStandardCategories(const ICategoryNameStore* store, lx::IAsk& ask);
   // Writes the 30 names to the store. Throws lx::Error as the store does.
-  void SaveStandardNames(TCategoryNameStore& store) const;
+  void SaveStandardNames(ICategoryNameStore& store) const;
   // The factory names; icons and source stay.
   void ResetCategoryNames();
 

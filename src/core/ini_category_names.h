@@ -8,7 +8,7 @@
 
 namespace tw {
 
-class TIniCategoryNameStore : public TCategoryNameStore {
+class TIniCategoryNameStore : public ICategoryNameStore {
 public:
   explicit TIniCategoryNameStore(std::string optionsFileName)
       : fileName_(std::move(optionsFileName)) {}

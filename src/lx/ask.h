@@ -10,9 +10,9 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Texts and captions are Windows-1252 bytes; implementations convert at their edge.
-class Ask {
+class IAsk {
 public:
-  virtual ~Ask() = default;
+  virtual ~IAsk() = default;
   virtual MsgAnswer Show(const std::string& text, const std::string& caption, MsgKind kind,
                          MsgButtons buttons) = 0;
 };

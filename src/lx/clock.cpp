@@ -12,14 +12,14 @@ TDateTime SystemClock::Now() const {
 }
 
 namespace {
-const Clock* installed = nullptr;
+const IClock* installed = nullptr;
 }
 
-const Clock& CurrentClock() {
+const IClock& CurrentClock() {
   static const SystemClock system;
   return installed ? *installed : system;
 }
 
-void InstallClock(const Clock* clock) { installed = clock; }
+void InstallClock(const IClock* clock) { installed = clock; }
 
 } // namespace lx

@@ -5,18 +5,18 @@
 
 namespace lx {
 
-class Clock {
+class IClock {
 public:
-  virtual ~Clock() = default;
+  virtual ~IClock() = default;
   virtual TDateTime Now() const = 0;
 };
 
-class SystemClock : public Clock {
+class SystemClock : public IClock {
 public:
   TDateTime Now() const override;
 };
 
-class FixedClock : public Clock {
+class FixedClock : public IClock {
 public:
   explicit FixedClock(TDateTime value = 0) : value_(value) {}
   TDateTime Now() const override { return value_; }
@@ -27,8 +27,8 @@ private:
 };
 
 // The process-wide clock; the system clock unless one is installed. Passing null restores it.
-const Clock& CurrentClock();
-void InstallClock(const Clock* clock);
+const IClock& CurrentClock();
+void InstallClock(const IClock* clock);
 inline TDateTime Now() { return CurrentClock().Now(); }
 
 } // namespace lx

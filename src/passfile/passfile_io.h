@@ -30,7 +30,7 @@ struct TPassFileRead {
 // dropped. A header naming an algorithm other than Blowfish or IDEA is refused before anything is
 // changed. Touches nothing but info, the table and what it returns.
 TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
-                           IPassphrasePrompt& prompt, lx::Ask& ask);
+                           IPassphrasePrompt& prompt, lx::IAsk& ask);
 
 // Writes the whole file anew as version 4 under info.FileName: the body is built first, then
 // written to a temporary file beside the target that is flushed and renamed over it, so that a
@@ -39,6 +39,6 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
 // false (after showing why, except for a missing list) when nothing was written; Modified then
 // stays as it was.
 bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategoryTable& categories,
-                   lx::Ask& ask);
+                   lx::IAsk& ask);
 
 } // namespace tw

@@ -87,7 +87,7 @@ std::uint32_t LittleEndian32(const std::uint8_t* b) {
 } // namespace
 
 TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
-                           IPassphrasePrompt& prompt, lx::Ask& ask) {
+                           IPassphrasePrompt& prompt, lx::IAsk& ask) {
   TPassFileRead result;
   auto showError = [&](const std::string& text, const char* caption = "Error") {
     ask.Show(text, caption, lx::MsgKind::Error, lx::MsgButtons::Ok);

@@ -48,7 +48,7 @@ void PutLittleEndian32(std::uint8_t* b, std::uint32_t value) {
 } // namespace
 
 bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategoryTable& categories,
-                   lx::Ask& ask) {
+                   lx::IAsk& ask) {
   auto showError = [&](const std::string& text) {
     ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
   };

@@ -1,4 +1,4 @@
-// The message-box implementation of the Ask interface.
+// The message-box implementation of the message interface.
 #pragma once
 
 #include <QWidget>
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class QtAsk : public lx::Ask {
+class QtAsk : public lx::IAsk {
 public:
   explicit QtAsk(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }

@@ -49,7 +49,7 @@ std::string MessagePath(const std::string& path) {
   return shown;
 }
 
-void ShowError(lx::Ask& ask, const std::string& text) {
+void ShowError(lx::IAsk& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 
@@ -110,7 +110,7 @@ TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockci
   }
 }
 
-TCryptResult Encrypt(const TCryptJob& job, lx::Ask& ask, const TCryptProgress& progress,
+TCryptResult Encrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& progress,
                      const std::atomic<bool>& abort) {
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(job.Source, ec);
@@ -135,7 +135,7 @@ TCryptResult Encrypt(const TCryptJob& job, lx::Ask& ask, const TCryptProgress& p
   return Result(outcome);
 }
 
-TCryptResult Decrypt(const TCryptJob& job, lx::Ask& ask, const TCryptProgress& progress,
+TCryptResult Decrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& progress,
                      const std::atomic<bool>& abort) {
   if (!CheckCryptHeader(job.Source, ask)) return BadHeader();
   File source = OpenForReading(job.Source);
@@ -234,7 +234,7 @@ TCryptValidation ValidateCryptInput(const TCryptFields& fields) {
   return v;
 }
 
-bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool askOverwrite,
+bool ConfirmCryptInput(const TCryptValidation& validation, lx::IAsk& ask, bool askOverwrite,
                        TCryptProblem* stop) {
   if (validation.Problem) {
     ShowError(ask, validation.Problem->Message);
@@ -253,7 +253,7 @@ bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool as
   return true;
 }
 
-bool ConfirmCryptAbort(lx::Ask& ask) {
+bool ConfirmCryptAbort(lx::IAsk& ask) {
   return ask.Show("Abort process?", "Confirmation", lx::MsgKind::Confirmation,
                   lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
 }
@@ -267,7 +267,7 @@ std::optional<std::string> CryptHeaderProblem(const uint8_t* bytes, size_t count
   return std::nullopt;
 }
 
-bool CheckCryptHeader(const std::string& source, lx::Ask& ask, TCryptFileHeader* header) {
+bool CheckCryptHeader(const std::string& source, lx::IAsk& ask, TCryptFileHeader* header) {
   uint8_t bytes[kCryptHeaderSize] = {};
   size_t got = 0;
   File file = OpenForReading(source);
@@ -292,7 +292,7 @@ std::string DefaultCryptTarget(TCryptMode mode, const std::string& source) {
   return source.substr(0, dot);
 }
 
-TCryptResult RunFileCrypt(const TCryptJob& job, lx::Ask& ask, const TCryptProgress& progress,
+TCryptResult RunFileCrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& progress,
                           const std::atomic<bool>& abort) {
   try {
     return job.Mode == TCryptMode::Encrypt ? Encrypt(job, ask, progress, abort)

@@ -72,16 +72,16 @@ TCryptValidation ValidateCryptInput(const TCryptFields& fields);
 // Shows the problem (caption "Error") or, when the target exists and askOverwrite is set, asks
 // whether to overwrite it. True when the run may start; otherwise `stop` (if given) receives the
 // page and field to return to.
-bool ConfirmCryptInput(const TCryptValidation& validation, lx::Ask& ask, bool askOverwrite = true,
+bool ConfirmCryptInput(const TCryptValidation& validation, lx::IAsk& ask, bool askOverwrite = true,
                        TCryptProblem* stop = nullptr);
 
 // The question asked when the user wants to stop a busy run; true for Yes.
-bool ConfirmCryptAbort(lx::Ask& ask);
+bool ConfirmCryptAbort(lx::IAsk& ask);
 
 // The failure of a header's 12 bytes (fewer when the file is shorter), or none.
 std::optional<std::string> CryptHeaderProblem(const uint8_t* bytes, size_t count);
 // Reads and checks the header of an encrypted source, showing a failure with the caption "Error".
-bool CheckCryptHeader(const std::string& source, lx::Ask& ask, TCryptFileHeader* header = nullptr);
+bool CheckCryptHeader(const std::string& source, lx::IAsk& ask, TCryptFileHeader* header = nullptr);
 
 // Encrypting: the source with ".vxc" appended; decrypting: the source without its last extension.
 std::string DefaultCryptTarget(TCryptMode mode, const std::string& source);
@@ -115,7 +115,7 @@ using TCryptProgress = std::function<void(uint64_t done, uint64_t total)>;
 // replaces the target only when the whole run succeeded, so a failure, an abort or a wrong
 // passphrase leaves an existing target untouched and no partial file behind. Every message is
 // shown through ask.
-TCryptResult RunFileCrypt(const TCryptJob& job, lx::Ask& ask, const TCryptProgress& progress,
+TCryptResult RunFileCrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& progress,
                           const std::atomic<bool>& abort);
 
 } // namespace tw

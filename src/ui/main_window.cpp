@@ -14,12 +14,12 @@ TForm_Main::TForm_Main(QWidget* parent)
     : TForm_Main(std::make_unique<app::OptionsStore>(app::ProgramFiles{}, std::string()), nullptr,
                  parent) {}
 
-TForm_Main::TForm_Main(app::ProgramFiles files, lx::Ask* ask, QWidget* parent)
+TForm_Main::TForm_Main(app::ProgramFiles files, lx::IAsk* ask, QWidget* parent)
     : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
                                                      platform::ProgramForExtension(".html", true)),
                  ask, parent) {}
 
-TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::Ask* ask, QWidget* parent)
+TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), ask_(ask) {
   if (!ask_) {
     ownAsk_ = std::make_unique<platform::QtAsk>(this);

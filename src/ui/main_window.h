@@ -16,7 +16,7 @@ public:
   explicit TForm_Main(QWidget* parent = nullptr);
   // Reads the options from the files at creation and writes them back whenever the window is
   // asked to close. Messages go to `ask`, or to message boxes when it is null.
-  explicit TForm_Main(app::ProgramFiles files, lx::Ask* ask = nullptr, QWidget* parent = nullptr);
+  explicit TForm_Main(app::ProgramFiles files, lx::IAsk* ask = nullptr, QWidget* parent = nullptr);
   ~TForm_Main() override;
 
   app::OptionsStore& Options() { return *options_; }
@@ -25,12 +25,12 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::Ask* ask, QWidget* parent);
+  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent);
   void ShowError(const std::string& text);
 
   std::unique_ptr<app::OptionsStore> options_;
-  std::unique_ptr<lx::Ask> ownAsk_;
-  lx::Ask* ask_;
+  std::unique_ptr<lx::IAsk> ownAsk_;
+  lx::IAsk* ask_;
 };
 
 } // namespace ui

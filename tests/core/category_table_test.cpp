@@ -55,7 +55,7 @@ tw::TCategoryTable CustomTable() {
   return t;
 }
 
-class FailingStore : public tw::TCategoryNameStore {
+class FailingStore : public tw::ICategoryNameStore {
 public:
   tw::TCategoryNames ReadNames(const tw::TCategoryNames&) const override {
     throw lx::Error("I/O error 5");

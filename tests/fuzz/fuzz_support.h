@@ -18,7 +18,7 @@ namespace fuzz {
 inline constexpr const char* kPassphrase = "fuzz passphrase";
 
 // OK to every message, Cancel to every question, so the passphrase loop ends.
-class ScriptAsk : public lx::Ask {
+class ScriptAsk : public lx::IAsk {
 public:
   lx::MsgAnswer Show(const std::string&, const std::string&, lx::MsgKind,
                      lx::MsgButtons buttons) override {

@@ -47,7 +47,7 @@ inline lx::TDateTime TestNow() {
 
 class ClockInstaller {
 public:
-  explicit ClockInstaller(const lx::Clock& clock) { lx::InstallClock(&clock); }
+  explicit ClockInstaller(const lx::IClock& clock) { lx::InstallClock(&clock); }
   ~ClockInstaller() { lx::InstallClock(nullptr); }
 };
 

@@ -19,7 +19,7 @@ struct CliRun {
 };
 
 // Answers passphrase prompts from `lines` and questions from `answers`, then `otherAnswers`.
-class ScriptedTerminal : public cli::PassphraseSource {
+class ScriptedTerminal : public cli::IPassphraseSource {
 public:
   explicit ScriptedTerminal(std::deque<std::string> lines = {}, bool otherAnswers = false)
       : lines(std::move(lines)), otherAnswers(otherAnswers) {}

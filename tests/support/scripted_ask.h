@@ -17,7 +17,7 @@ struct ShownMessage {
   lx::MsgButtons buttons;
 };
 
-class ScriptedAsk : public lx::Ask {
+class ScriptedAsk : public lx::IAsk {
 public:
   // Queues the answer to the next question; OK-only messages need none.
   ScriptedAsk& Answer(lx::MsgAnswer a) {
