@@ -2,6 +2,7 @@
 #include "platform/text_collation.h"
 
 #include <QCollator>
+#include <array>
 #include <memory>
 
 #include "lx/ansi_case.h"
@@ -20,7 +21,19 @@ std::shared_ptr<QCollator> Collator(const QLocale& locale) {
 // The collator sees texts already folded by the Windows-1252 table: not every collator can
 // ignore case (under the C locale Qt's sort keys keep it), and texts equal up to case must reach
 // it identical so that it finds them equal, keys and comparisons alike.
-QString Folded(std::string_view text) { return FromAnsi(lx::AnsiLowerCase(text)); }
+// The fold goes through a table since every text of a sort passes here.
+QString Folded(std::string_view text) {
+  static const std::array<char, 256> lower = [] {
+    std::array<char, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c)
+      table[c] = lx::AnsiLowerChar(static_cast<char>(c));
+    return table;
+  }();
+  std::string folded(text);
+  for (char& c : folded)
+    c = lower[static_cast<unsigned char>(c)];
+  return FromAnsi(folded);
+}
 
 } // namespace
 
