@@ -7,26 +7,41 @@
 
 namespace tw {
 
-// Compares two Windows-1252 texts without regard to case: negative, zero or positive. Must be
-// a strict weak ordering, since the account list sorts with it.
+// Two texts are the same key exactly when they are equal after the Windows-1252 case fold
+// (lx::AnsiLowerChar); whichever collation orders them, no other texts compare equal.
+
+// A collation of Windows-1252 texts: negative, zero or positive. It must be a strict weak
+// ordering that finds texts equal up to case equal; it may also find texts that differ by more
+// than case equal (collations ignore some characters), and CompareText breaks those ties.
 using TTextComparer = std::function<int(std::string_view, std::string_view)>;
 
 // The fallback: letters folded to lower case by the Windows-1252 table, then byte order.
 int CompareTextPlain(std::string_view a, std::string_view b);
 
-// The rank of each text in the comparer's order, equal texts sharing one rank. Sorting many
-// texts by rank needs one conversion per text where a collation compares converted texts.
+// The rank of each text in a collation's order, texts it finds equal sharing one rank. Sorting
+// many texts by rank needs one conversion per text where a collation compares converted texts.
 using TTextRanker = std::function<std::vector<int>(const std::vector<std::string_view>&)>;
 
-// The process-wide comparer: the plain one unless the program installs the collation of the
-// user's locale at start, with a ranker that agrees with it (without one, ranks come from the
-// comparer). An empty comparer restores the plain one.
+// The process-wide collation: none unless the program installs the collation of the user's
+// locale at start, with a ranker that agrees with it (without one, ranks come from the
+// comparer). An empty comparer removes it.
 void InstallTextComparer(TTextComparer comparer, TTextRanker ranker = {});
+
+// The installed collation's order, ties broken by the folded texts (CompareTextPlain): zero
+// exactly when SameText holds.
 int CompareText(std::string_view a, std::string_view b);
-std::vector<int> RankTexts(const std::vector<std::string_view>& texts);
+inline bool SameText(std::string_view a, std::string_view b) { return CompareTextPlain(a, b) == 0; }
+
+// How RankTexts ranks texts that are equal without regard to case: sharing one rank, as
+// CompareText finds them; or by their bytes, for a total order that doesn't depend on where
+// the texts stood before.
+enum class TTextTies { Shared, ByBytes };
+
+// Ranks in CompareText's order.
+std::vector<int> RankTexts(const std::vector<std::string_view>& texts,
+                           TTextTies ties = TTextTies::Shared);
 
 // Ranks from any comparison: what rankers do once they have keys that compare cheaply.
 std::vector<int> RankBy(size_t count, const std::function<int(size_t, size_t)>& compare);
-inline bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
 
 } // namespace tw

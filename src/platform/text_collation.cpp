@@ -1,25 +1,46 @@
-// A QCollator behind the comparer of text keys.
+// A QCollator behind the collation of text keys.
 #include "platform/text_collation.h"
 
 #include <QCollator>
+#include <array>
 #include <memory>
 
+#include "lx/ansi_case.h"
 #include "platform/qt_text.h"
 
 namespace platform {
 
 namespace {
+
 std::shared_ptr<QCollator> Collator(const QLocale& locale) {
   auto collator = std::make_shared<QCollator>(locale);
   collator->setCaseSensitivity(Qt::CaseInsensitive);
   return collator;
 }
+
+// The collator sees texts already folded by the Windows-1252 table: not every collator can
+// ignore case (under the C locale Qt's sort keys keep it), and texts equal up to case must reach
+// it identical so that it finds them equal, keys and comparisons alike.
+// The fold goes through a table since every text of a sort passes here.
+QString Folded(std::string_view text) {
+  static const std::array<char, 256> lower = [] {
+    std::array<char, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c)
+      table[c] = lx::AnsiLowerChar(static_cast<char>(c));
+    return table;
+  }();
+  std::string folded(text);
+  for (char& c : folded)
+    c = lower[static_cast<unsigned char>(c)];
+  return FromAnsi(folded);
+}
+
 } // namespace
 
 tw::TTextComparer LocaleTextComparer(const QLocale& locale) {
   auto collator = Collator(locale);
   return [collator](std::string_view a, std::string_view b) {
-    return collator->compare(FromAnsi(std::string(a)), FromAnsi(std::string(b)));
+    return collator->compare(Folded(a), Folded(b));
   };
 }
 
@@ -29,7 +50,7 @@ tw::TTextRanker LocaleTextRanker(const QLocale& locale) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
     for (std::string_view text : texts)
-      keys.push_back(collator->sortKey(FromAnsi(std::string(text))));
+      keys.push_back(collator->sortKey(Folded(text)));
     return tw::RankBy(keys.size(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]); });
   };
 }
