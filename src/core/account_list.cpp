@@ -93,12 +93,12 @@ bool TAccountList::NameUsedByOther(std::string_view name, int exceptIndex) const
 
 void TAccountList::Sort(const TCategoryTable& categories) {
   const size_t n = accounts_.size();
-  auto ranksOf = [&](std::string TAccount::*field) {
+  auto ranksOf = [&](std::string TAccount::*field, TTextTies ties) {
     std::vector<std::string_view> texts;
     texts.reserve(n);
     for (const auto& account : accounts_)
       texts.push_back((*account).*field);
-    return RankTexts(texts);
+    return RankTexts(texts, ties);
   };
   // Text keys are ranked once, so the sort itself compares numbers only.
   std::function<int(size_t, size_t)> primary;
@@ -107,7 +107,7 @@ void TAccountList::Sort(const TCategoryTable& categories) {
   switch (sortOrder_) {
   case soName: break;
   case soUsername:
-    primaryRanks = ranksOf(&TAccount::Username);
+    primaryRanks = ranksOf(&TAccount::Username, TTextTies::Shared);
     primary = [&](size_t a, size_t b) { return primaryRanks[a] - primaryRanks[b]; };
     break;
   case soCreated:
@@ -129,7 +129,8 @@ void TAccountList::Sort(const TCategoryTable& categories) {
     break;
   default: return;
   }
-  const std::vector<int> nameRanks = ranksOf(&TAccount::Name);
+  // Names equal up to case still sort the same way whatever order the list had.
+  const std::vector<int> nameRanks = ranksOf(&TAccount::Name, TTextTies::ByBytes);
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
