@@ -16,8 +16,7 @@ void ShowError(lx::IAsk& ask, const std::string& text) {
 
 bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask) {
   return ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
-                  "Warning", lx::MsgKind::Warning,
-                  lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
+                  "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
 }
 
 TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask) {

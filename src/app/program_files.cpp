@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lx/strings.h"
 #include "lx/executable_path.h"
+#include "lx/strings.h"
 
 namespace fs = std::filesystem;
 
@@ -40,8 +40,7 @@ std::string ProgramFolderFor(std::string_view executablePath, bool executableFol
     if (!folder.empty()) return lx::IncludeTrailingSeparator(folder);
   }
   std::string config = lx::EnvValue(env, "XDG_CONFIG_HOME");
-  if (config.empty() || config.front() != '/')
-    config = lx::EnvValue(env, "HOME") + "/.config";
+  if (config.empty() || config.front() != '/') config = lx::EnvValue(env, "HOME") + "/.config";
   return lx::IncludeTrailingSeparator(config) + "tallowin/";
 }
 

@@ -3,10 +3,10 @@
 
 #include <ostream>
 
-#include "cli/cmd_crypt.h"
-#include "cli/cmd_passfile.h"
 #include "app/options_store.h"
 #include "app/program_files.h"
+#include "cli/cmd_crypt.h"
+#include "cli/cmd_passfile.h"
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
 #include "lx/version.h"
@@ -63,8 +63,8 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   for (const auto& c : kCommands) {
     if (argv[0] != c.name) continue;
     const app::TTallowinOptions defaults = DefaultOptions();
-    Context ctx{{argv.begin() + 1, argv.end()}, in,           out, err, passphrases,
-                errIsTerminal,                  options ? *options : defaults};
+    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal,
+                options ? *options : defaults};
     try {
       return c.run(ctx);
     } catch (const std::exception& e) {
@@ -79,7 +79,8 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
 
 app::TTallowinOptions ReadProgramOptions(std::ostream& err) {
   app::OptionsStore store(app::LocateProgramFiles({}, false), "");
-  if (!store.LoadError().empty()) err << "tallowin-cli: " << TerminalText(store.LoadError()) << '\n';
+  if (!store.LoadError().empty())
+    err << "tallowin-cli: " << TerminalText(store.LoadError()) << '\n';
   return store.Options;
 }
 

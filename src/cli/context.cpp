@@ -36,7 +36,7 @@ lx::MsgAnswer CliAsk::Show(const std::string& text, const std::string& caption, 
   case lx::MsgButtons::OkCancel:
     if (ctx_.passphrases.Interactive())
       return ctx_.passphrases.Confirm(shown, false).value_or(false) ? lx::MsgAnswer::Ok
-                                                                     : lx::MsgAnswer::Cancel;
+                                                                    : lx::MsgAnswer::Cancel;
     ctx_.err << shown << '\n';
     return lx::MsgAnswer::Cancel;
   case lx::MsgButtons::YesNo:

@@ -34,8 +34,8 @@ std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
       return std::nullopt;
     }
   }
-  const auto problem =
-      app::CheckNewPassphrase(*passphrase, again ? *again : *passphrase, ctx.options.MinPassLen, ask);
+  const auto problem = app::CheckNewPassphrase(*passphrase, again ? *again : *passphrase,
+                                               ctx.options.MinPassLen, ask);
   if (again) tw::WipeString(*again);
   if (problem != app::TNewFileField::None) {
     tw::WipeString(*passphrase);

@@ -1,0 +1,27 @@
+// The CLIPBOARD selection through QClipboard, with the marker that keeps a copied secret out of
+// clipboard managers' histories.
+#pragma once
+
+#include <QMetaObject>
+
+#include "app/clipboard.h"
+
+namespace platform {
+
+// The MIME type and value that clipboard managers read as "do not keep".
+inline constexpr const char* kPasswordHintMime = "x-kde-passwordManagerHint";
+inline constexpr const char* kPasswordHintValue = "secret";
+
+class QtClipboard : public app::IClipboard {
+public:
+  ~QtClipboard() override;
+  void SetText(const std::string& text, bool hint) override;
+  std::optional<std::string> Text() const override;
+  void Clear() override;
+  void OnChanged(std::function<void()> handler) override;
+
+private:
+  QMetaObject::Connection connection_;
+};
+
+} // namespace platform
