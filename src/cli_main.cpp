@@ -3,8 +3,10 @@
 
 #include "cli/cli.h"
 #include "cli/terminal.h"
+#include "lx/process_hardening.h"
 
 int main(int argc, char** argv) {
+  lx::HardenProcess();
   std::vector<std::string> args(argv + 1, argv + argc);
   cli::TerminalPassphrases terminal(std::cin, std::cerr);
   cli::StreamPassphrases piped(std::cin);

@@ -44,14 +44,15 @@ void Usage(std::ostream& os) {
 } // namespace
 
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal) {
+           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal,
+           std::chrono::milliseconds lockWait) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);
     return argv.empty() ? 2 : 0;
   }
   for (const auto& c : kCommands) {
     if (argv[0] != c.name) continue;
-    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal};
+    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal, lockWait};
     try {
       return c.run(ctx);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@ namespace cli {
 
 // Runs one command line (argv without the program name). Returns the exit code.
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal = false);
+           std::ostream& err, PassphraseSource& passphrases, bool errIsTerminal = false,
+           std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait);
 
 } // namespace cli

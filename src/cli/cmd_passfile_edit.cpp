@@ -6,6 +6,7 @@
 
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
+#include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "lx/charset.h"
 #include "lx/error.h"
@@ -76,6 +77,8 @@ int NewCommand(Context& ctx) {
              lx::MsgButtons::Ok);
     return 1;
   }
+  auto lock = LockPassFile(ctx, path);
+  if (!lock) return 1;
 
   PassFileDocument doc;
   doc.Info.FileName = path;
@@ -98,9 +101,13 @@ int PasswdCommand(Context& ctx) {
     ctx.err << kPasswdUsage << '\n';
     return 2;
   }
+  const std::string path = args.positional[0];
+  // A missing file is the reader's to report; no lock file is made beside a name that is not there.
+  std::optional<lx::FileLock> lock;
+  if (std::filesystem::exists(path) && !(lock = LockPassFile(ctx, path))) return 1;
   CliAsk ask(ctx);
   PassFileDocument doc;
-  if (!OpenPassFile(ctx, ask, args.positional[0], doc)) return 1;
+  if (!OpenPassFile(ctx, ask, path, doc)) return 1;
   if (args.Has("no-encryption")) {
     doc.Info.Encrypted = false;
   } else {

@@ -1,12 +1,14 @@
 // What every command of tallowin-cli works with: its arguments, streams and passphrase source.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lx/ask.h"
+#include "lx/file_lock.h"
 
 namespace cli {
 
@@ -29,6 +31,8 @@ struct Context {
   std::ostream& err;
   PassphraseSource& passphrases;
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
+  // How long a command waits for a password file another program is changing.
+  std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait;
 };
 
 // Windows-1252 text from a file or a message as UTF-8 for the terminal: every line break (CR LF,
