@@ -45,7 +45,7 @@ std::string TemporaryName(const std::string& target) {
   return target + suffix;
 }
 
-// The pid in the name of a temporary file of the target named base; 0 when name is none.
+// The pid in the name of a temporary file of the target named base; 0 when name is not one.
 pid_t MakerOf(const std::string& name, const std::string& base) {
   const size_t suffix = std::strlen(kTempSuffix);
   if (name.size() <= base.size() + 1 + suffix || name.compare(0, base.size(), base) != 0 ||
@@ -97,7 +97,8 @@ void TakeAttributesOf(const std::string& target, int fd) {
   if (::fchmod(fd, old.st_mode & 0777) != 0) throw Error(SystemMessage(errno));
 }
 
-// Linking an unnamed file needs /proc unless the process may use AT_EMPTY_PATH.
+// An unnamed file is linked through its entry in /proc: linking the descriptor itself
+// (AT_EMPTY_PATH) needs a privilege.
 int LinkUnnamed(int fd, const std::string& name) {
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
