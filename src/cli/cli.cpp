@@ -55,7 +55,7 @@ void Usage(std::ostream& os) {
 
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
            std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
-           const app::TTallowinOptions* options) {
+           std::chrono::milliseconds lockWait, const app::TTallowinOptions* options) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);
     return argv.empty() ? 2 : 0;
@@ -63,8 +63,8 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   for (const auto& c : kCommands) {
     if (argv[0] != c.name) continue;
     const app::TTallowinOptions defaults = DefaultOptions();
-    Context ctx{{argv.begin() + 1, argv.end()}, in, out, err, passphrases, errIsTerminal,
-                options ? *options : defaults};
+    Context ctx{{argv.begin() + 1, argv.end()}, in,      out, err, passphrases, errIsTerminal,
+                options ? *options : defaults,  lockWait};
     try {
       return c.run(ctx);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@ namespace cli {
 // when null). Returns the exit code.
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
            std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal = false,
+           std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait,
            const app::TTallowinOptions* options = nullptr);
 
 // The options of the settings file this program would use; their defaults where it cannot be

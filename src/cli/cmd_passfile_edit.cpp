@@ -7,6 +7,7 @@
 #include "app/new_file_rules.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
+#include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "lx/charset.h"
 #include "lx/error.h"
@@ -73,6 +74,8 @@ int NewCommand(Context& ctx) {
       return 1;
     }
   }
+  auto lock = LockPassFile(ctx, path);
+  if (!lock) return 1;
 
   tw::TPassFileInfo info;
   info.FileName = path;
@@ -95,9 +98,13 @@ int PasswdCommand(Context& ctx) {
     ctx.err << kPasswdUsage << '\n';
     return 2;
   }
+  const std::string path = args.positional[0];
+  // A missing file is the reader's to report; no lock file is made beside a name that is not there.
+  std::optional<lx::FileLock> lock;
+  if (std::filesystem::exists(path) && !(lock = LockPassFile(ctx, path))) return 1;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask);
-  if (!OpenPassFile(args.positional[0], doc)) return 1;
+  if (!OpenPassFile(path, doc)) return 1;
   if (args.Has("no-encryption")) {
     doc.Info.Encrypted = false;
   } else {

@@ -6,6 +6,7 @@
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "cli/passfile_json.h"
+#include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "lx/error.h"
 #include "passfile/secure_memory.h"
@@ -43,6 +44,8 @@ int LoadCommand(Context& ctx) {
     ctx.err << "tallowin-cli: \"" << path << "\" already exists (use --force to replace it)\n";
     return 1;
   }
+  auto lock = LockPassFile(ctx, path);
+  if (!lock) return 1;
 
   Json json;
   try {

@@ -1,6 +1,7 @@
 // What every command of tallowin-cli works with: its arguments, streams and passphrase source.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/options.h"
 #include "lx/ask.h"
+#include "lx/file_lock.h"
 
 namespace cli {
 
@@ -33,6 +35,8 @@ struct Context {
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
   // The program's options as the settings file holds them; the command line never saves them.
   const app::TTallowinOptions& options;
+  // How long a command waits for a password file another program is changing.
+  std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait;
 };
 
 // Windows-1252 text from a file or a message as UTF-8 for the terminal: every line break (CR LF,

@@ -1,10 +1,13 @@
 // Temporary-file-and-rename writing, and whole-file reading.
 #include "lx/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,9 @@
 namespace lx {
 
 namespace {
+constexpr const char* kTempSuffix = ".tmp";
+constexpr int kNameAttempts = 16;
+
 std::string SystemMessage(int err) { return std::strerror(err); }
 
 std::string FolderOf(const std::string& path) {
@@ -24,43 +30,105 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+std::string BaseNameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<target>.<pid>.<8 hex digits>.tmp": the pid tells a later writer whether its maker still runs.
+std::string TemporaryName(const std::string& target) {
+  static thread_local std::random_device random;
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%ld.%08x%s", static_cast<long>(::getpid()),
+                static_cast<unsigned>(random()), kTempSuffix);
+  return target + suffix;
+}
+
+// The pid in the name of a temporary file of the target named base; 0 when name is not one.
+pid_t MakerOf(const std::string& name, const std::string& base) {
+  const size_t suffix = std::strlen(kTempSuffix);
+  if (name.size() <= base.size() + 1 + suffix || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.' || name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+    return 0;
+  const std::string middle = name.substr(base.size() + 1, name.size() - base.size() - 1 - suffix);
+  const size_t dot = middle.find('.');
+  if (dot == 0 || dot == std::string::npos || middle.size() - dot - 1 != 8) return 0;
+  long pid = 0;
+  for (size_t i = 0; i < dot; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(middle[i])) || pid > 99999999) return 0;
+    pid = pid * 10 + (middle[i] - '0');
+  }
+  for (size_t i = dot + 1; i < middle.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(middle[i]))) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files of target that processes now ended left behind (a kill between
+// naming the file and renaming it, or a file system without unnamed files). Files of live
+// processes, of other users and anything that is not a plain file stay.
+void RemoveStaleTemporaries(const std::string& target) {
+  DIR* dir = ::opendir(FolderOf(target).c_str());
+  if (!dir) return;
+  const std::string base = BaseNameOf(target);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    pid_t maker = MakerOf(name, base);
+    if (maker <= 0 || maker == ::getpid()) continue;
+    // EPERM means the process exists but belongs to someone else.
+    if (::kill(maker, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+// The replaced file's permission bits (without set-user-ID, set-group-ID and sticky) and, where
+// the process may give them, its owner and group.
+void TakeAttributesOf(const std::string& target, int fd) {
+  struct stat old {};
+  if (::stat(target.c_str(), &old) != 0) return;
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    // Only root may give a file away; a member of the group may still give it the group.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, -1, old.st_gid);
+  }
+  if (::fchmod(fd, old.st_mode & 0777) != 0) throw Error(SystemMessage(errno));
+}
+
+// An unnamed file is linked through its entry in /proc: linking the descriptor itself
+// (AT_EMPTY_PATH) needs a privilege.
+int LinkUnnamed(int fd, const std::string& name) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+}
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
-  // A linked file is replaced where it really lives, so the link survives.
-  std::error_code ec;
-  if (std::filesystem::is_symlink(target_, ec)) {
-    auto real = std::filesystem::weakly_canonical(target_, ec);
-    if (!ec) target_ = real.string();
+AtomicFileWriter::AtomicFileWriter(std::string target) : target_(ReplacedFile(target)) {
+  RemoveStaleTemporaries(target_);
+  int fd = -1;
+  if (::access("/proc/self/fd", X_OK) == 0)
+    fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Otherwise the file is named from the start; its open gives the folder's own error, if any.
+  for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+    temp_ = TemporaryName(target_);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) throw Error(SystemMessage(errno));
   }
-  std::random_device rd;
-  for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-    temp_ = target_ + suffix;
-    // Keep the permissions of the file being replaced; new files are private to the user.
-    mode_t mode = 0600;
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw Error(SystemMessage(errno));
-    }
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp_.c_str());
-      throw Error(SystemMessage(err));
-    }
+  if (fd < 0) throw Error(SystemMessage(EEXIST));
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    int err = errno;
+    ::close(fd);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    throw Error(SystemMessage(err));
   }
-  if (!file_) throw Error(SystemMessage(EEXIST));
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (file_) std::fclose(file_);
-  if (!committed_) ::unlink(temp_.c_str());
+  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 void AtomicFileWriter::Write(const void* data, size_t size) {
@@ -68,7 +136,23 @@ void AtomicFileWriter::Write(const void* data, size_t size) {
 }
 
 void AtomicFileWriter::Commit() {
-  if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) throw Error(SystemMessage(errno));
+  if (std::fflush(file_) != 0) throw Error(SystemMessage(errno));
+  const int fd = ::fileno(file_);
+  TakeAttributesOf(target_, fd);
+  if (::fsync(fd) != 0) throw Error(SystemMessage(errno));
+  if (temp_.empty()) {
+    // Named only now, and under this process's pid, so that a kill before the rename leaves a
+    // file the next writer recognises as stale.
+    for (int attempt = 0; temp_.empty() && attempt < kNameAttempts; ++attempt) {
+      std::string name = TemporaryName(target_);
+      if (LinkUnnamed(fd, name) == 0) {
+        temp_ = name;
+      } else if (errno != EEXIST) {
+        throw Error(SystemMessage(errno));
+      }
+    }
+    if (temp_.empty()) throw Error(SystemMessage(EEXIST));
+  }
   int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) throw Error(SystemMessage(errno));
@@ -80,6 +164,16 @@ void AtomicFileWriter::Commit() {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+std::string ReplacedFile(const std::string& path) {
+  // A linked file is replaced where it really lives, so the link survives.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(path, ec)) {
+    auto real = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) return real.string();
+  }
+  return path;
 }
 
 void WriteFileAtomically(const std::string& target, std::string_view data) {

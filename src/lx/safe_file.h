@@ -7,10 +7,18 @@
 
 namespace lx {
 
-// Writes go to "<target>.<random>.tmp" in the target's folder. Commit() flushes, syncs and renames
-// it over the target; destroying an uncommitted writer removes the temporary file, so a failure or
-// an abort never leaves a partial target nor touches the previous one. Throws lx::Error with the
-// system's message on any failure.
+// Writes go to a file without a name in the target's folder (O_TMPFILE), which the system removes
+// with the process however it ends. Commit() flushes and syncs it, links it as
+// "<target>.<pid>.<random>.tmp" and renames that over the target, then syncs the folder. Where the
+// file system has no unnamed files, the writer makes the named file from the start. Either way a
+// failure, an abort or a kill never leaves a partial target nor touches the previous one, and each
+// writer first removes the named temporary files of its target left by processes that have ended
+// (the files of the same owner whose pid is no longer alive).
+//
+// The data is written readable by the owner only. When the target exists, the result gets its
+// permission bits without set-user-ID, set-group-ID and sticky, and its owner and group where the
+// process may give them (as root), once the data is complete. A new file is the owner's only.
+// Throws lx::Error with the system's message on any failure.
 class AtomicFileWriter {
 public:
   explicit AtomicFileWriter(std::string target);
@@ -21,13 +29,17 @@ public:
   void Write(const void* data, size_t size);
   void Write(std::string_view data) { Write(data.data(), data.size()); }
   void Commit();
-  const std::string& TemporaryPath() const { return temp_; }
 
 private:
-  std::string target_, temp_;
+  std::string target_, temp_; // temp_ is empty while the file has no name
+
   std::FILE* file_ = nullptr;
   bool committed_ = false;
 };
+
+// The file a write to path replaces: the real file when path is a symbolic link, so that the link
+// survives.
+std::string ReplacedFile(const std::string& path);
 
 // The whole content in one go.
 void WriteFileAtomically(const std::string& target, std::string_view data);

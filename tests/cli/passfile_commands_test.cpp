@@ -2,6 +2,7 @@
 // with passphrases from standard input or a terminal, and every failure in the reader's words.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "core/byte_stream.h"
 #include "core/icon_stream.h"
 #include "lx/clock.h"
+#include "lx/file_lock.h"
 #include "lx/safe_file.h"
 #include "support/cli_runner.h"
 #include "support/passfile_bytes.h"
@@ -479,3 +481,43 @@ TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {
 }
 
 } // namespace
+
+// Every command that writes a password file takes its lock first; while another program holds
+// it, the command waits, then refuses and leaves the file as it was.
+TEST_F(CliPassFileTest, APasswordFileInUseIsLeftAlone) {
+  const std::string file = Path("busy.ack");
+  ASSERT_EQ(Cli({"new", file, "--no-encryption"}).code, 0);
+  const std::string before = lx::ReadWholeFile(file);
+  auto runWaiting = [](const std::vector<std::string>& args, const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    cli::StreamPassphrases source(in);
+    int code = cli::RunCli(args, in, out, err, source, false, std::chrono::milliseconds(100));
+    return CliRun{code, out.str(), err.str()};
+  };
+  {
+    auto held = lx::FileLock::TryAcquire(file);
+    ASSERT_TRUE(held && held->Held());
+    struct Case {
+      std::vector<std::string> args;
+      std::string input;
+    };
+    const Case cases[] = {
+        {{"passwd", file}, "a new passphrase\n"},
+        {{"passwd", file, "--no-encryption"}, ""},
+        {{"new", file, "--force"}, "a new passphrase\n"},
+        {{"load", file, "--force"}, "{\"Encrypted\": false, \"Accounts\": [{}]}\n"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.args[0]);
+      auto run = runWaiting(c.args, c.input);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_EQ(run.err, "tallowin-cli: the password file \"" + file +
+                             "\" is in use by another program; try again when it is done\n");
+      EXPECT_EQ(lx::ReadWholeFile(file), before);
+    }
+  }
+  auto released = runWaiting({"passwd", file}, "a new passphrase\n");
+  EXPECT_EQ(released.code, 0) << released.err;
+  EXPECT_NE(lx::ReadWholeFile(file), before);
+}

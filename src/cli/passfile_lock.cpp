@@ -1,0 +1,16 @@
+// Taking a password file's lock for a command, and saying so when another program has it.
+#include "cli/passfile_lock.h"
+
+#include <ostream>
+
+namespace cli {
+
+std::optional<lx::FileLock> LockPassFile(Context& ctx, const std::string& path) {
+  auto lock = lx::FileLock::Acquire(path, ctx.lockWait);
+  if (!lock)
+    ctx.err << "tallowin-cli: the password file \"" << path
+            << "\" is in use by another program; try again when it is done\n";
+  return lock;
+}
+
+} // namespace cli

@@ -1,0 +1,16 @@
+// The lock a tallowin-cli command holds on a password file while it reads, changes and writes it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/context.h"
+#include "lx/file_lock.h"
+
+namespace cli {
+
+// Waits up to ctx.lockWait for the lock of the password file at path. Empty when another program
+// kept it all that time; that has been said on standard error.
+std::optional<lx::FileLock> LockPassFile(Context& ctx, const std::string& path);
+
+} // namespace cli

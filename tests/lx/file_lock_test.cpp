@@ -1,0 +1,68 @@
+// Advisory file locks: one holder at a time, a bounded wait, and nothing but the lock file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "lx/file_lock.h"
+#include "lx/safe_file.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class FileLockTest : public testing::Test {
+protected:
+  testing_support::TempDir tmp;
+  std::string file = tmp.File("a.ack");
+};
+
+TEST_F(FileLockTest, OneHolderAtATime) {
+  lx::WriteFileAtomically(file, "data");
+  auto first = lx::FileLock::TryAcquire(file);
+  ASSERT_TRUE(first && first->Held());
+  EXPECT_EQ(lx::FileLock::LockFileOf(file), file + ".lock");
+  EXPECT_TRUE(fs::exists(file + ".lock"));
+  EXPECT_FALSE(lx::FileLock::TryAcquire(file));
+  EXPECT_FALSE(lx::FileLock::Acquire(file, 120ms));
+  // Moving the lock keeps it held; only its end releases it.
+  lx::FileLock moved = std::move(*first);
+  first.reset();
+  EXPECT_FALSE(lx::FileLock::TryAcquire(file));
+  { lx::FileLock gone = std::move(moved); }
+  auto second = lx::FileLock::TryAcquire(file);
+  EXPECT_TRUE(second && second->Held());
+  EXPECT_EQ(lx::ReadWholeFile(file), "data");
+  EXPECT_EQ(fs::file_size(file + ".lock"), 0u);
+}
+
+TEST_F(FileLockTest, AWaiterGetsTheLockWhenTheHolderLetsGo) {
+  auto holder = lx::FileLock::TryAcquire(file);
+  ASSERT_TRUE(holder);
+  std::thread release([&] {
+    std::this_thread::sleep_for(100ms);
+    holder.reset();
+  });
+  auto waiter = lx::FileLock::Acquire(file, lx::FileLock::kDefaultWait);
+  release.join();
+  EXPECT_TRUE(waiter && waiter->Held());
+}
+
+TEST_F(FileLockTest, ALinkedFileSharesTheLockOfTheRealFile) {
+  fs::create_directories(tmp.Path() / "real");
+  std::string real = tmp.File("real/a.ack");
+  lx::WriteFileAtomically(real, "data");
+  fs::create_symlink(real, file);
+  auto viaLink = lx::FileLock::TryAcquire(file);
+  ASSERT_TRUE(viaLink);
+  EXPECT_FALSE(lx::FileLock::TryAcquire(real));
+  EXPECT_TRUE(fs::exists(real + ".lock"));
+}
+
+// A folder that takes no new files takes no temporary file either: nothing to lock against.
+TEST_F(FileLockTest, AMissingFolderGivesALockNotHeld) {
+  auto lock = lx::FileLock::TryAcquire(tmp.File("missing/a.ack"));
+  ASSERT_TRUE(lock);
+  EXPECT_FALSE(lock->Held());
+}
