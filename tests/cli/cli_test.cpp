@@ -44,3 +44,35 @@ TEST(Cli, TextFromFilesReachesTheTerminalWithoutControlCharacters) {
   for (const auto& c : cases)
     EXPECT_EQ(cli::TerminalText(c.ansi), c.shown) << c.ansi;
 }
+
+TEST(Cli, ATerminalAnswersEachKindOfQuestion) {
+  struct Case {
+    const char* typed;
+    lx::MsgButtons buttons;
+    lx::MsgAnswer answer;
+  };
+  const Case cases[] = {
+      {"y\n", lx::MsgButtons::YesNoCancel, lx::MsgAnswer::Yes},
+      {"n\n", lx::MsgButtons::YesNoCancel, lx::MsgAnswer::No},
+      {"c\n", lx::MsgButtons::YesNoCancel, lx::MsgAnswer::Cancel},
+      {"\n", lx::MsgButtons::YesNoCancel, lx::MsgAnswer::Cancel},
+      {"", lx::MsgButtons::YesNoCancel, lx::MsgAnswer::Cancel},
+      {"Y\n", lx::MsgButtons::YesNo, lx::MsgAnswer::Yes},
+      {"c\n", lx::MsgButtons::YesNo, lx::MsgAnswer::No},
+      {"\n", lx::MsgButtons::OkCancel, lx::MsgAnswer::Cancel},
+      {"yes\n", lx::MsgButtons::OkCancel, lx::MsgAnswer::Ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::istringstream in(c.typed);
+    std::ostringstream out, err;
+    cli::TerminalPassphrases terminal(in, err);
+    const app::TTallowinOptions options;
+    cli::Context ctx{{}, in, out, err, terminal, false, options};
+    cli::CliAsk ask(ctx);
+    EXPECT_EQ(ask.Show("Save changes now?", "Confirmation", lx::MsgKind::Confirmation, c.buttons),
+              c.answer);
+    EXPECT_EQ(err.str(), std::string("Confirmation: Save changes now?") +
+                             (c.buttons == lx::MsgButtons::YesNoCancel ? " [y/n/C] " : " [y/N] "));
+  }
+}
