@@ -2,12 +2,16 @@
 // overwrite question, the file-name check and the passphrase rules.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "lx/ask.h"
 
 namespace app {
+
+// A new file's comment holds at most this many characters.
+inline constexpr std::size_t kNewFileCommentLength = 80;
 
 // The field a failed check puts the focus on.
 enum class TNewFileField { None, FileName, Passphrase, Verify, Algorithm };

@@ -8,7 +8,7 @@ namespace app {
 OptionsStore::OptionsStore(ProgramFiles files, std::string browserProgram,
                            std::unique_ptr<tw::IIntegrationRegistrar> registrar)
     : files_(std::move(files)), registrar_(std::move(registrar)) {
-  if (!registrar_) registrar_ = std::make_unique<tw::RecordingIntegrationRegistrar>();
+  if (!registrar_) registrar_ = std::make_unique<tw::StandInIntegrationRegistrar>();
   SetDefaultOptions(Options, browserProgram, *registrar_);
   SetDefaultFindOptions(Find);
   if (files_.OptionsFileName.empty()) return;

@@ -41,7 +41,7 @@ const Command kCommands[] = {
 
 app::TTallowinOptions DefaultOptions() {
   app::TTallowinOptions options;
-  tw::RecordingIntegrationRegistrar registrar;
+  tw::StandInIntegrationRegistrar registrar;
   app::SetDefaultOptions(options, "", registrar);
   return options;
 }

@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kNewUsage = "usage: tallowin-cli new FILE [--algorithm blowfish|idea] "
                                   "[--comment TEXT] [--no-encryption] [--force]";
 constexpr const char* kPasswdUsage = "usage: tallowin-cli passwd FILE [--no-encryption]";
-// The new-file dialog keeps comments to this length.
-constexpr std::size_t kNewFileCommentLength = 80;
 
 std::optional<std::uint8_t> AlgorithmNamed(const std::string& name) {
   std::string lower = name;
@@ -58,8 +56,8 @@ int NewCommand(Context& ctx) {
     ctx.err << "tallowin-cli: the comment holds a character Windows-1252 cannot hold\n";
     return 2;
   }
-  if (comment->size() > kNewFileCommentLength) {
-    ctx.err << "tallowin-cli: the comment is longer than " << kNewFileCommentLength
+  if (comment->size() > app::kNewFileCommentLength) {
+    ctx.err << "tallowin-cli: the comment is longer than " << app::kNewFileCommentLength
             << " characters\n";
     return 2;
   }

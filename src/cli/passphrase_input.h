@@ -1,6 +1,6 @@
 // Passphrases for tallowin-cli: read from the passphrase source (the terminal without echo, or one
 // line each from standard input), converted to the bytes the files hash, and checked as the
-// new-file dialog checks a new one.
+// new-file rules check a new one.
 #pragma once
 
 #include <optional>

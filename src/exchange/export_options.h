@@ -1,4 +1,5 @@
-// The export wizard's settings and how they are kept in the options file.
+// The export settings (format, fields, date format, folder) and how they are kept in the options
+// file.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The import dialog's settings and how they are kept in the options file.
+// The import settings (date format, default category, folder, line breaks) and how they are kept
+// in the options file.
 #pragma once
 
 #include <cstdint>

@@ -15,8 +15,9 @@ public:
   virtual void ApplyShellExtension(bool on) = 0;
 };
 
-// Registers nothing; keeps each call as "<operation>(<0 or 1>)" in order.
-class RecordingIntegrationRegistrar : public IIntegrationRegistrar {
+// The stand-in until the desktop registration is built: registers nothing and keeps each call as
+// "<operation>(<0 or 1>)" in order, so that the switches can be followed.
+class StandInIntegrationRegistrar : public IIntegrationRegistrar {
 public:
   void ApplyBrowserIntegration(bool on) override { Record("ApplyBrowserIntegration", on); }
   void ApplyAssociateVXC(bool on) override { Record("ApplyAssociateVXC", on); }

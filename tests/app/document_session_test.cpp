@@ -36,7 +36,7 @@ struct View : app::IDocumentView {
 class DocumentSession : public testing::Test {
 protected:
   void SetUp() override {
-    tw::RecordingIntegrationRegistrar registrar;
+    tw::StandInIntegrationRegistrar registrar;
     app::SetDefaultOptions(options, "", registrar);
     options.MRUUse = true;
     options.MRUCount = 4;

@@ -232,13 +232,13 @@ protected:
   testing_support::TempDir tmp;
   fs::path dir = tmp.Path();
   std::string path;
-  tw::RecordingIntegrationRegistrar registrar;
+  tw::StandInIntegrationRegistrar registrar;
   app::TTallowinOptions options;
   app::TFindOptions find;
 };
 
 TEST_F(Options, DefaultsApplyTheIntegrationSwitches) {
-  tw::RecordingIntegrationRegistrar r;
+  tw::StandInIntegrationRegistrar r;
   app::TTallowinOptions o;
   app::SetDefaultOptions(o, "", r);
   EXPECT_EQ(r.Calls, kApplyAllOn);
@@ -485,7 +485,7 @@ TEST_F(Options, StoreReadsAndWritesAnMruOptionsFile) {
                                        {"-min", "my.mru"}, dir.string());
   EXPECT_EQ(files.OptionsFileName, mru);
   EXPECT_EQ(files.MruFileName, mru);
-  auto recorder = std::make_unique<tw::RecordingIntegrationRegistrar>();
+  auto recorder = std::make_unique<tw::StandInIntegrationRegistrar>();
   auto* calls = &recorder->Calls;
   app::OptionsStore store(files, "/usr/bin/web", std::move(recorder));
   EXPECT_EQ(store.Options.MRUCount, 9);
