@@ -168,22 +168,8 @@ TEST_F(CliPassFileTest, NewInfoListShowAndPasswd) {
 }
 
 TEST_F(CliPassFileTest, EveryVersionRoundTripsThroughDumpAndLoad) {
-  struct Case {
-    const char* label;
-    std::uint8_t version, flag;
-    int algorithm;
-    bool custom;
-  };
-  const Case cases[] = {
-      {"v1 without encryption", 1, 0xFF, 0, false},
-      {"v2 Blowfish", 2, 0x00, 0, false},
-      {"v3 IDEA", 3, 0x00, 1, false},
-      {"v4 Blowfish", 4, 0x00, 0, false},
-      {"v4 IDEA, custom categories", 4, 0x00, 1, true},
-      {"v4 without encryption, custom categories", 4, 0xFF, 0, true},
-  };
   const auto icons = Painted(0xFF203040);
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::kPassFileVersionCases) {
     SCOPED_TRACE(c.label);
     const bool encrypted = c.flag != 0xFF;
     InfoBlockBytes block = Block();

@@ -80,24 +80,8 @@ void ExpectNoMessages(const testing_support::ScriptedAsk& ask) {
 }
 
 TEST_F(PassFileTest, ReadsEveryVersionWithAndWithoutEncryption) {
-  struct Case {
-    const char* label;
-    std::uint8_t version, flag;
-    int algorithm;
-    bool custom;
-  };
-  const Case cases[] = {
-      {"v1 without encryption", 1, 0xFF, 0, false},
-      {"v1 Blowfish", 1, 0x00, 0, false},
-      {"v2 Blowfish", 2, 0x00, 0, false},
-      {"v2 without encryption", 2, 0xFF, 0, false},
-      {"v3 IDEA", 3, 0x01, 1, false},
-      {"v4 Blowfish", 4, 0x00, 0, false},
-      {"v4 without encryption, custom", 4, 0xFF, 0, true},
-      {"v4 IDEA, custom", 4, 0x00, 1, true},
-  };
   const auto icons = Painted(0xFF102030);
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::kPassFileVersionCases) {
     SCOPED_TRACE(c.label);
     categories = tw::TCategoryTable();
     prompt = {};

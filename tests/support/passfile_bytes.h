@@ -135,4 +135,24 @@ inline std::string PlainFileBytes(std::uint8_t version, const std::string& body)
   return PassFileBytes(version, 0xFF, 0, tw::kAlgorithmBlowfish, kFixedPassphraseForTests, body);
 }
 
+// The kinds of file every reader of password files must take: each version, with and without
+// encryption, both algorithms, with and without categories of the file's own.
+struct PassFileVersionCase {
+  const char* label;
+  std::uint8_t version, flag; // flag 0xFF: no encryption; any other value: encrypted
+  int algorithm;
+  bool custom;
+};
+inline constexpr PassFileVersionCase kPassFileVersionCases[] = {
+    {"v1 without encryption", 1, 0xFF, 0, false},
+    {"v1 Blowfish", 1, 0x00, 0, false},
+    {"v2 Blowfish", 2, 0x00, 0, false},
+    {"v2 without encryption", 2, 0xFF, 0, false},
+    {"v3 IDEA", 3, 0x00, 1, false},
+    {"v3 IDEA, encryption flag 1", 3, 0x01, 1, false},
+    {"v4 Blowfish", 4, 0x00, 0, false},
+    {"v4 without encryption, custom categories", 4, 0xFF, 0, true},
+    {"v4 IDEA, custom categories", 4, 0x00, 1, true},
+};
+
 } // namespace testing_support
