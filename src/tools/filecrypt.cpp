@@ -82,9 +82,9 @@ TCryptResult BadHeader() {
 }
 
 // Enciphers or deciphers the rest of source into the writer, piece by piece, counting the bytes
-// in done. The file is read
-// and written a batch of pieces at a time, which saves system calls and changes nothing else: the
-// pieces, the progress calls and the abort checks are those of a piece-by-piece loop.
+// in done. The file is read and written a batch of pieces at a time, which saves system calls and
+// changes nothing else: the pieces, the progress calls and the abort checks are those of a
+// piece-by-piece loop.
 TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockcipher64& cipher,
                    TCryptMode mode, uint64_t total, const TCryptProgress& progress,
                    const std::atomic<bool>& abort, uint64_t& done) {
