@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the password-file reader's fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) apart from the normal build, makes their seed corpora and runs each
-# target for a while. Crashes are left in build-fuzz/ as crash-* files.
+# target for a while, even when one stops. Findings are left in build-fuzz/ as
+# TARGET-crash-* (and -leak-, -timeout-, -oom-) files, each target's output in TARGET.log.
 #
 # usage: scripts/fuzz.sh [SECONDS per target, default 600]
 set -euo pipefail
@@ -36,7 +37,34 @@ done
 "$out/make_seeds" "$out/corpus/files" "$out/corpus/bodies"
 
 cd "$out"
-./passfile_file_fuzz -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus/files
-./passfile_body_fuzz -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus/bodies
+shopt -s nullglob
+# Each target runs even when another has stopped on a finding; the summary gives every result and
+# the script fails when any target did.
+declare -A corpus=([passfile_file_fuzz]=files [passfile_body_fuzz]=bodies)
+failed=0
+summary=()
+for target in passfile_file_fuzz passfile_body_fuzz; do
+  log="$target.log"
+  status=0
+  touch "$log.start"
+  ./"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$target-" "corpus/${corpus[$target]}" 2>&1 |
+    tee "$log" || status=$?
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  if [ "$status" -eq 0 ]; then
+    summary+=("$target: clean, ${runs:-?} executions")
+  else
+    failed=1
+    # Only this run's inputs; those of earlier runs stay where they are.
+    artifacts=()
+    for input in "$target"-crash-* "$target"-leak-* "$target"-timeout-* "$target"-oom-*; do
+      if [ "$input" -nt "$log.start" ]; then artifacts+=("$input"); fi
+    done
+    summary+=("$target: STOPPED (exit $status), ${runs:-?} executions; inputs: ${artifacts[*]:-none}")
+  fi
+done
+
+echo
+echo "Fuzzing summary ($seconds s per target; logs and inputs in $out/):"
+printf '  %s\n' "${summary[@]}"
+exit "$failed"

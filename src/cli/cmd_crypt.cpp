@@ -130,7 +130,10 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
   }
   if (lastPercent >= 0) ctx.err << '\n';
   switch (result.Outcome) {
-  case tw::TCryptOutcome::Finished: return 0;
+  case tw::TCryptOutcome::Finished:
+    if (!result.Warning) return 0;
+    ask.Show(*result.Warning, "Warning", lx::MsgKind::Warning, lx::MsgButtons::Ok);
+    return 1;
   case tw::TCryptOutcome::Aborted:
     ctx.err << "tallowin-cli: aborted; \"" << job.Target << "\" was not written\n";
     return 130;

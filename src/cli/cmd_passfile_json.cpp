@@ -22,12 +22,7 @@ int DumpCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(args.positional[0], doc)) return 1;
-  // The tree and its text hold every passphrase of the file.
-  Json json = DocumentToJson(doc);
-  std::string text = json.dump(2);
-  WipeJson(json);
-  ctx.out << text << '\n';
-  tw::WipeString(text);
+  WriteDocumentJson(doc, ctx.out);
   return 0;
 }
 
@@ -49,10 +44,13 @@ int LoadCommand(Context& ctx) {
 
   Json json;
   try {
-    ctx.in >> json;
+    json = ReadJson(ctx.in);
   } catch (const nlohmann::json::exception& e) {
     ctx.err << "tallowin-cli: the document on standard input is not valid JSON: " << e.what()
             << '\n';
+    return 1;
+  } catch (const lx::Error& e) {
+    ctx.err << "tallowin-cli: " << e.what() << '\n';
     return 1;
   }
   // A passphrase line may follow the document; the rest of its last line is nothing but blanks.

@@ -32,6 +32,11 @@ std::string SizeText(std::int32_t size) {
   return std::to_string(size) + " bytes";
 }
 
+std::string DateText(lx::TDateTime value) {
+  return lx::IsCalendarDate(value) ? lx::FormatDateTimeByPattern(kDatePattern, value)
+                                   : lx::kInvalidDateText;
+}
+
 void Line(std::ostream& out, const char* label, const std::string& value) {
   out << label << std::string(13 - std::string(label).size(), ' ') << value << '\n';
 }
@@ -49,8 +54,8 @@ int InfoCommand(Context& ctx) {
   Line(ctx.out, "File:", full.filename().string());
   Line(ctx.out, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string()));
   Line(ctx.out, "Comment:", TerminalText(info.Comment));
-  Line(ctx.out, "Created:", lx::FormatDateTimeByPattern(kDatePattern, info.FileCreated));
-  Line(ctx.out, "Last saved:", lx::FormatDateTimeByPattern(kDatePattern, info.FileModified));
+  Line(ctx.out, "Created:", DateText(info.FileCreated));
+  Line(ctx.out, "Last saved:", DateText(info.FileModified));
   Line(ctx.out,
        "Encryption:", info.Encrypted ? tw::kAlgorithmNames[info.Algorithm] : "NOT ENCRYPTED");
   Line(ctx.out, "Records:", std::to_string(doc.Accounts->Count()));
@@ -102,9 +107,8 @@ int ShowCommand(Context& ctx) {
   Line(ctx.out, "URL:", text(a.URL));
   Line(ctx.out, "E-mail:", text(a.Email));
   Line(ctx.out, "Note:", text(a.Note));
-  Line(ctx.out, "Created:", lx::FormatDateTimeByPattern(kDatePattern, a.Created));
-  Line(ctx.out,
-       "Expires:", a.Expires == 0 ? "never" : lx::FormatDateTimeByPattern(kDatePattern, a.Expires));
+  Line(ctx.out, "Created:", DateText(a.Created));
+  Line(ctx.out, "Expires:", a.Expires == 0 ? "never" : DateText(a.Expires));
   ctx.out << "Memo:\n";
   const std::string memo = text(a.Memo);
   std::size_t start = 0;

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "core/builtin_icons.h"
 #include "lx/charset.h"
@@ -32,20 +33,16 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
   return s;
 }
 
-bool InCalendar(lx::TDateTime value) {
-  static const double first = lx::EncodeDate(1, 1, 1);
-  static const double pastLast = lx::EncodeDate(9999, 12, 31) + 1;
-  return std::isfinite(value) && std::trunc(value) >= first && std::trunc(value) < pastLast;
-}
-
 // An expiry of 0 means never and has no local time.
 Json DateJson(lx::TDateTime value, bool zeroIsNone = false) {
   Json date;
   date["Value"] = value; // not a number gives null
-  if (InCalendar(value) && !(zeroIsNone && value == 0))
+  if (zeroIsNone && value == 0)
+    date["Local"] = nullptr;
+  else if (lx::IsCalendarDate(value))
     date["Local"] = lx::FormatDateTimeByPattern(kLocalPattern, value);
   else
-    date["Local"] = nullptr;
+    date["Local"] = lx::kInvalidDateText;
   return date;
 }
 
@@ -59,6 +56,126 @@ std::string IconHex(const tw::TIcon16& icon) {
   }
   return s;
 }
+
+// The text in UTF-8, built in a buffer that never grows, so that no freed copy of a passphrase
+// is left behind. A Windows-1252 character takes at most three bytes.
+std::string Utf8(const std::string& ansi) {
+  std::string utf8;
+  utf8.reserve(3 * ansi.size());
+  for (const char& c : ansi)
+    utf8 += lx::AnsiToUtf8(std::string_view(&c, 1));
+  return utf8;
+}
+
+// Everything but the accounts; the members in the order the document has them.
+Json HeadJson(const PassFileDocument& doc) {
+  const tw::TPassFileInfo& info = doc.Info;
+  Json j;
+  j["Format"] = kFormat;
+  j["Encrypted"] = info.Encrypted;
+  j["Algorithm"] = info.Algorithm < tw::kAlgorithmCount ? tw::kAlgorithmNames[info.Algorithm] : "";
+  Json block;
+  block["EncryptionMark"] = info.EncryptionMark;
+  block["Reserved"] = Hex(info.Reserved.data(), info.Reserved.size());
+  block["FileCreated"] = DateJson(info.FileCreated);
+  block["FileModified"] = DateJson(info.FileModified);
+  block["Comment"] = lx::AnsiToUtf8(info.Comment);
+  block["AccountCount"] = info.AccountCount;
+  j["Information"] = block;
+  j["CustomCategories"] = info.CustomCategories;
+  j["CategoryCount"] = info.CategoryCount;
+  j["CategorySource"] = CategorySourceText(doc.Categories);
+  Json names = Json::array();
+  for (const std::string& name : doc.Categories.Names())
+    names.push_back(lx::AnsiToUtf8(name));
+  j["Categories"] = names;
+  if (doc.Categories.CategorySource() == tw::TCategorySource::Custom) {
+    Json icons = Json::array();
+    for (const tw::TIcon16& icon : doc.Categories.Icons())
+      icons.push_back(IconHex(icon));
+    j["Icons"] = icons;
+  }
+  return j;
+}
+
+// One account; its texts are moved into the tree, never copied, so that wiping the tree wipes
+// them all. The members' room is reserved first: growing, the object would copy its members
+// (their keys are const) and free the copies.
+Json AccountJson(const tw::TAccount& a) {
+  Json account = Json::object();
+  account.get_ref<Json::object_t&>().reserve(10);
+  account["Name"] = Utf8(a.Name);
+  account["Username"] = Utf8(a.Username);
+  account["Passphrase"] = Utf8(a.Passphrase);
+  account["URL"] = Utf8(a.URL);
+  account["Email"] = Utf8(a.Email);
+  account["Memo"] = Utf8(a.Memo);
+  account["Note"] = Utf8(a.Note);
+  account["Category"] = a.Category;
+  account["Created"] = DateJson(a.Created);
+  account["Expires"] = DateJson(a.Expires, true);
+  return account;
+}
+
+// nlohmann's serializer writing straight to a stream. Its character buffer holds the last texts
+// written, passphrases among them, so the object lives in storage that is wiped once it is gone.
+class StreamSerializer {
+public:
+  using Serializer = nlohmann::detail::serializer<Json>;
+
+  explicit StreamSerializer(std::ostream& out) {
+    serializer_ = new (storage_) Serializer(nlohmann::detail::output_adapter<char>(out), ' ');
+  }
+  ~StreamSerializer() {
+    serializer_->~Serializer();
+    tw::SecureWipe(storage_, sizeof storage_);
+  }
+  StreamSerializer(const StreamSerializer&) = delete;
+  StreamSerializer& operator=(const StreamSerializer&) = delete;
+
+  // As Json::dump(2) writes the value at that indentation inside a larger document.
+  void Dump(const Json& value, unsigned indent) {
+    serializer_->dump(value, true, false, 2, indent);
+  }
+
+private:
+  alignas(Serializer) unsigned char storage_[sizeof(Serializer)];
+  Serializer* serializer_;
+};
+
+// Builds the tree as nlohmann's parser does, but refuses nesting deeper than the document has,
+// so that nothing walking the tree meets an unbounded depth.
+class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+  using json_sax_dom_parser::json_sax_dom_parser;
+
+  bool start_object(std::size_t elements) {
+    Enter();
+    return json_sax_dom_parser::start_object(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool start_array(std::size_t elements) {
+    Enter();
+    return json_sax_dom_parser::start_array(elements);
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+private:
+  void Enter() {
+    if (++depth_ > kMaxJsonDepth)
+      throw lx::Error("the document on standard input nests lists and objects more than " +
+                      std::to_string(kMaxJsonDepth) +
+                      " deep; a password file's document has no more");
+  }
+
+  int depth_ = 0;
+};
 
 // ---- from JSON
 
@@ -137,7 +254,9 @@ lx::TDateTime Date(const Json& value, const std::string& where) {
   const Json* number = Member(value, "Value");
   if (number && number->is_number()) return number->get<double>();
   const Json* local = Member(value, "Local");
-  if (local && local->is_string()) return ParseLocal(local->get<std::string>(), where + ".Local");
+  // The text a dump gives a date outside the calendar stands for no date, as null does.
+  if (local && local->is_string() && local->get<std::string>() != lx::kInvalidDateText)
+    return ParseLocal(local->get<std::string>(), where + ".Local");
   if (number && !number->is_null()) Refuse(where + ".Value", "must be a number");
   return 0;
 }
@@ -174,50 +293,47 @@ void AccountFromJson(const Json& value, const std::string& where, tw::TAccount& 
 } // namespace
 
 Json DocumentToJson(const PassFileDocument& doc) {
-  const tw::TPassFileInfo& info = doc.Info;
-  Json j;
-  j["Format"] = kFormat;
-  j["Encrypted"] = info.Encrypted;
-  j["Algorithm"] = info.Algorithm < tw::kAlgorithmCount ? tw::kAlgorithmNames[info.Algorithm] : "";
-  Json block;
-  block["EncryptionMark"] = info.EncryptionMark;
-  block["Reserved"] = Hex(info.Reserved.data(), info.Reserved.size());
-  block["FileCreated"] = DateJson(info.FileCreated);
-  block["FileModified"] = DateJson(info.FileModified);
-  block["Comment"] = lx::AnsiToUtf8(info.Comment);
-  block["AccountCount"] = info.AccountCount;
-  j["Information"] = block;
-  j["CustomCategories"] = info.CustomCategories;
-  j["CategoryCount"] = info.CategoryCount;
-  j["CategorySource"] = CategorySourceText(doc.Categories);
-  Json names = Json::array();
-  for (const std::string& name : doc.Categories.Names())
-    names.push_back(lx::AnsiToUtf8(name));
-  j["Categories"] = names;
-  if (doc.Categories.CategorySource() == tw::TCategorySource::Custom) {
-    Json icons = Json::array();
-    for (const tw::TIcon16& icon : doc.Categories.Icons())
-      icons.push_back(IconHex(icon));
-    j["Icons"] = icons;
-  }
+  Json j = HeadJson(doc);
   Json accounts = Json::array();
-  for (int i = 0; doc.Accounts && i < doc.Accounts->Count(); ++i) {
-    const tw::TAccount& a = doc.Accounts->Items(i);
-    Json account;
-    account["Name"] = lx::AnsiToUtf8(a.Name);
-    account["Username"] = lx::AnsiToUtf8(a.Username);
-    account["Passphrase"] = lx::AnsiToUtf8(a.Passphrase);
-    account["URL"] = lx::AnsiToUtf8(a.URL);
-    account["Email"] = lx::AnsiToUtf8(a.Email);
-    account["Memo"] = lx::AnsiToUtf8(a.Memo);
-    account["Note"] = lx::AnsiToUtf8(a.Note);
-    account["Category"] = a.Category;
-    account["Created"] = DateJson(a.Created);
-    account["Expires"] = DateJson(a.Expires, true);
-    accounts.push_back(account);
-  }
-  j["Accounts"] = accounts;
+  for (int i = 0; doc.Accounts && i < doc.Accounts->Count(); ++i)
+    accounts.push_back(AccountJson(doc.Accounts->Items(i)));
+  j["Accounts"] = std::move(accounts);
   return j;
+}
+
+void WriteDocumentJson(const PassFileDocument& doc, std::ostream& out) {
+  // The head holds no secret; it is written as dump(2) writes it, up to its closing brace.
+  const std::string head = HeadJson(doc).dump(2);
+  out.write(head.data(), static_cast<std::streamsize>(head.size() - 2)); // without "\n}"
+  out << ",\n  \"Accounts\": ";
+  const int count = doc.Accounts ? doc.Accounts->Count() : 0;
+  if (count == 0) {
+    out << "[]";
+  } else {
+    out << "[\n";
+    StreamSerializer serializer(out);
+    for (int i = 0; i < count; ++i) {
+      Json account = AccountJson(doc.Accounts->Items(i));
+      out << (i ? ",\n    " : "    ");
+      serializer.Dump(account, 4);
+      WipeJson(account);
+    }
+    out << "\n  ]";
+  }
+  out << "\n}\n";
+}
+
+Json ReadJson(std::istream& in) {
+  Json json;
+  DepthLimitedSax sax(json);
+  try {
+    // Not strict: what follows the value (a passphrase line) stays in the stream.
+    Json::sax_parse(in, &sax, nlohmann::json::input_format_t::json, false);
+  } catch (...) {
+    WipeJson(json);
+    throw;
+  }
+  return json;
 }
 
 void DocumentFromJson(const Json& j, PassFileDocument& doc) {
@@ -300,11 +416,16 @@ void DocumentFromJson(const Json& j, PassFileDocument& doc) {
 }
 
 void WipeJson(Json& json) {
-  if (json.is_string()) {
-    tw::WipeString(json.get_ref<std::string&>());
-  } else if (json.is_structured()) {
-    for (auto& item : json)
-      WipeJson(item);
+  // A list of what is left to visit, not recursion: the tree may be deep.
+  std::vector<Json*> pending{&json};
+  while (!pending.empty()) {
+    Json* item = pending.back();
+    pending.pop_back();
+    if (item->is_string())
+      tw::WipeString(item->get_ref<std::string&>());
+    else if (item->is_structured())
+      for (Json& child : *item)
+        pending.push_back(&child);
   }
   json = nullptr;
 }

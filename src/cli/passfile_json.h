@@ -1,10 +1,12 @@
 // A password file's whole document as JSON, for tallowin-cli dump and load: the information
 // block (reserved bytes in hex), the encryption, the categories and every field of every account.
 // Texts are UTF-8 in the JSON and Windows-1252 in the document; dates carry the stored number
-// and the local time as ISO text.
+// and the local time as ISO text ("(invalid date)" for a number outside the calendar).
 #pragma once
 
+#include <istream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "cli/passfile_document.h"
 
@@ -12,7 +14,20 @@ namespace cli {
 
 using Json = nlohmann::ordered_json;
 
+// The deepest nesting of lists and objects a document has: the document, its accounts, an
+// account and one of its dates.
+constexpr int kMaxJsonDepth = 4;
+
 Json DocumentToJson(const PassFileDocument& doc);
+
+// Writes DocumentToJson(doc).dump(2) and a line end, byte for byte, one account at a time: the
+// whole text never stands in memory, and what holds an account's texts is wiped once written.
+void WriteDocumentJson(const PassFileDocument& doc, std::ostream& out);
+
+// Reads one JSON value and leaves what follows it in the stream. Throws nlohmann::json::exception
+// when the text is not JSON and lx::Error when it nests deeper than kMaxJsonDepth; what was read
+// by then is wiped first.
+Json ReadJson(std::istream& in);
 
 // Fills doc from json (the access passphrase excepted); members left out keep doc's values,
 // and "Local" stands in for a date's "Value" when that is left out. Throws lx::Error naming the

@@ -41,12 +41,8 @@ std::size_t PastQuoted(std::string_view s, std::size_t pos) {
 class Formatter {
 public:
   explicit Formatter(TDateTime value) {
-    // A value outside the calendar (a damaged stored date, say) shows as all zeros.
-    // Before the epoch the time of day counts backwards from the day, so the day is the value
-    // without its fraction.
-    // The last half millisecond of 9999 rounds into the year 10000 and is outside as well.
-    if (std::isfinite(value) && std::trunc(value) >= kFirstDay &&
-        std::trunc(value) < kPastLastDay && DecodeDate(value).year <= 9999) {
+    // A value outside the calendar shows as all zeros.
+    if (IsCalendarDate(value)) {
       date_ = DecodeDate(value);
       time_ = DecodeTime(value);
       weekday_ = DayOfWeek(value);
@@ -216,6 +212,14 @@ private:
 };
 
 } // namespace
+
+bool IsCalendarDate(TDateTime value) {
+  // Before the epoch the time of day counts backwards from the day, so the day is the value
+  // without its fraction. The last half millisecond of 9999 rounds into the year 10000 and is
+  // outside as well.
+  return std::isfinite(value) && std::trunc(value) >= kFirstDay &&
+         std::trunc(value) < kPastLastDay && DecodeDate(value).year <= 9999;
+}
 
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value) {
   Formatter formatter(value);

@@ -92,8 +92,11 @@ void TDCP_blockcipher64::EncryptCBC(const void* inData, void* outData, size_t si
 
 void TDCP_blockcipher64::DecryptXorBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
   DecryptBlocks(in, out, blocks);
-  for (size_t i = 0; i < blocks; ++i)
-    XorBlock(out + i * BlockSize, out + i * BlockSize, in + (i - 1) * BlockSize);
+  // The block before in[0] is readable, so stepping back one block stays inside the buffer;
+  // (i - 1) * BlockSize would wrap around for the first block.
+  const uint8_t* previous = in - BlockSize;
+  for (size_t i = 0; i < blocks; ++i, out += BlockSize, previous += BlockSize)
+    XorBlock(out, out, previous);
 }
 
 void TDCP_blockcipher64::DecryptCBC(const void* inData, void* outData, size_t size) {

@@ -23,6 +23,8 @@ const char kMsgInvalidHeader[] = "Invalid source file header. This file was not 
 const char kMsgWrongVersion[] = "Wrong version of encrypted file. This file was encrypted by "
                                 "incompatible version of Tallowin and cannot be decrypted.";
 const char kMsgReadError[] = "Error reading source file!";
+const char kMsgDamaged[] =
+    "The encrypted file is damaged: it holds %s bytes of data where its header says %s.";
 const char kMsgWrongPassphrase[] = "The passphrase you entered is not correct. You must enter the "
                                    "corrrect passphrase to decrypt the file.";
 
@@ -65,27 +67,30 @@ bool Exists(const std::string& path) {
 
 TCryptResult Result(TCryptOutcome outcome) {
   switch (outcome) {
-  case TCryptOutcome::Finished: return {outcome, TCryptPage::Finish, false};
-  case TCryptOutcome::WrongPassphrase: return {outcome, TCryptPage::Settings, true};
+  case TCryptOutcome::Finished: return {outcome, TCryptPage::Finish, false, std::nullopt};
+  case TCryptOutcome::WrongPassphrase: return {outcome, TCryptPage::Settings, true, std::nullopt};
   case TCryptOutcome::Refused:
   case TCryptOutcome::Aborted:
   case TCryptOutcome::Failed: break;
   }
-  return {outcome, TCryptPage::Files, false};
+  return {outcome, TCryptPage::Files, false, std::nullopt};
 }
 
 // A source that is not a valid encrypted file keeps the wizard on its working page.
-TCryptResult BadHeader() { return {TCryptOutcome::Refused, TCryptPage::Working, false}; }
+TCryptResult BadHeader() {
+  return {TCryptOutcome::Refused, TCryptPage::Working, false, std::nullopt};
+}
 
-// Enciphers or deciphers the rest of source into the writer, piece by piece. The file is read
-// and written a batch of pieces at a time, which saves system calls and changes nothing else: the
-// pieces, the progress calls and the abort checks are those of a piece-by-piece loop.
+// Enciphers or deciphers the rest of source into the writer, piece by piece, counting the bytes
+// in done. The file is read and written a batch of pieces at a time, which saves system calls and
+// changes nothing else: the pieces, the progress calls and the abort checks are those of a
+// piece-by-piece loop.
 TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockcipher64& cipher,
                    TCryptMode mode, uint64_t total, const TCryptProgress& progress,
-                   const std::atomic<bool>& abort) {
+                   const std::atomic<bool>& abort, uint64_t& done) {
   constexpr size_t kBatch = 128 * kCryptPieceSize;
   SecureBytes buffer(kBatch);
-  uint64_t done = 0;
+  done = 0;
   for (;;) {
     size_t filled = ReadUpTo(source, buffer.data(), buffer.size());
     size_t at = 0;
@@ -129,8 +134,9 @@ TCryptResult Encrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& 
   auto headerBytes = header.ToBytes();
   target.Write(headerBytes.data(), headerBytes.size());
   target.Write(keyed.Verifier.data(), keyed.Verifier.size());
+  uint64_t done = 0;
   TCryptOutcome outcome =
-      Pump(source.get(), target, *keyed.Cipher, TCryptMode::Encrypt, size, progress, abort);
+      Pump(source.get(), target, *keyed.Cipher, TCryptMode::Encrypt, size, progress, abort, done);
   if (outcome == TCryptOutcome::Finished) target.Commit();
   return Result(outcome);
 }
@@ -162,10 +168,17 @@ TCryptResult Decrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& 
   uint64_t size = std::filesystem::file_size(job.Source, ec);
   uint64_t total = !ec && size > kCryptDataOffset ? size - kCryptDataOffset : 0;
   lx::AtomicFileWriter target(job.Target);
+  uint64_t done = 0;
   TCryptOutcome outcome =
-      Pump(source.get(), target, *keyed.Cipher, TCryptMode::Decrypt, total, progress, abort);
+      Pump(source.get(), target, *keyed.Cipher, TCryptMode::Decrypt, total, progress, abort, done);
   if (outcome == TCryptOutcome::Finished) target.Commit();
-  return Result(outcome);
+  TCryptResult result = Result(outcome);
+  // The header keeps only the low 32 bits of the size. Bit flips inside the data cannot be found:
+  // the format carries no checksum.
+  const auto expected = static_cast<uint32_t>(header.SourceSize);
+  if (outcome == TCryptOutcome::Finished && static_cast<uint32_t>(done) != expected)
+    result.Warning = lx::Format(kMsgDamaged, {std::to_string(done), std::to_string(expected)});
+  return result;
 }
 
 } // namespace

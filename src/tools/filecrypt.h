@@ -105,6 +105,10 @@ struct TCryptResult {
   TCryptOutcome Outcome = TCryptOutcome::Failed;
   TCryptPage Page = TCryptPage::Files; // where the wizard goes next
   bool KeepFields = false;             // only after a wrong passphrase
+  // Decrypting, a finished run whose data length differs from the header's size (in its low 32
+  // bits): the file was cut short or had bytes appended. The target holds every byte after the
+  // header all the same; the caller shows this text as a warning.
+  std::optional<std::string> Warning;
 };
 
 // Called after every piece with the bytes done and the bytes to do; the abort flag is checked
@@ -114,7 +118,7 @@ using TCryptProgress = std::function<void(uint64_t done, uint64_t total)>;
 // Runs one encryption or decryption in pieces of 8192 bytes. Output goes to a temporary file that
 // replaces the target only when the whole run succeeded, so a failure, an abort or a wrong
 // passphrase leaves an existing target untouched and no partial file behind. Every message is
-// shown through ask.
+// shown through ask, but for the result's warning.
 TCryptResult RunFileCrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& progress,
                           const std::atomic<bool>& abort);
 

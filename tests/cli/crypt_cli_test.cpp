@@ -180,3 +180,15 @@ TEST_F(CryptCliTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
   EXPECT_NE(shown.err.find("\rWorking... 100%"), std::string::npos);
   EXPECT_EQ(shown.err.back(), '\n');
 }
+
+TEST_F(CryptCliTest, ADamagedFileIsWrittenButFailsWithAWarning) {
+  std::string source = Make("data.txt", std::string(1000, 'd'));
+  ASSERT_EQ(Cli({"encrypt", source}, "pass\n").code, 0);
+  const std::string file = Read("data.txt.vxc");
+  Make("cut.vxc", file.substr(0, file.size() - 16)); // whole blocks, which still decipher
+  auto dec = Cli({"decrypt", Path("cut.vxc"), Path("cut.txt")}, "pass\n");
+  EXPECT_EQ(dec.code, 1);
+  EXPECT_EQ(dec.err, "Warning: The encrypted file is damaged: it holds 984 bytes of data where "
+                     "its header says 1000.\n");
+  EXPECT_EQ(Read("cut.txt"), std::string(984, 'd'));
+}

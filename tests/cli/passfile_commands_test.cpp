@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -182,6 +183,8 @@ TEST_F(CliPassFileTest, EveryVersionRoundTripsThroughDumpAndLoad) {
     auto dumped = Cli({"dump", source}, passphrase);
     ASSERT_EQ(dumped.code, 0) << dumped.err;
     auto json = nlohmann::json::parse(dumped.out);
+    // Written piece by piece, the text is still exactly what dump(2) makes of the whole tree.
+    EXPECT_EQ(dumped.out, nlohmann::ordered_json::parse(dumped.out).dump(2) + "\n");
 
     EXPECT_EQ(json["Encrypted"], encrypted);
     EXPECT_EQ(json["Algorithm"], c.algorithm == 1 ? "Idea" : "Blowfish");
@@ -221,6 +224,15 @@ TEST_F(CliPassFileTest, EveryVersionRoundTripsThroughDumpAndLoad) {
     EXPECT_EQ(bytes[5], 4);
     EXPECT_EQ(std::uint8_t(bytes[6]), encrypted ? 0x00 : 0xFF);
   }
+}
+
+// The text dump gave for this file (IDEA, passphrase "secret pw") before it wrote the document
+// account by account; the bytes must not change.
+TEST_F(CliPassFileTest, DumpWritesTheSameBytesAsEver) {
+  const std::string data = TALLOWIN_TEST_DATA "/cli/dump_idea";
+  auto dumped = Cli({"dump", data + ".ack"}, "secret pw\n");
+  ASSERT_EQ(dumped.code, 0) << dumped.err;
+  EXPECT_EQ(dumped.out, lx::ReadWholeFile(data + ".json"));
 }
 
 TEST_F(CliPassFileTest, PasswdKeepsReservedBytesAndCustomIcons) {
@@ -378,6 +390,8 @@ TEST_F(CliPassFileTest, ExistingFilesAreReplacedOnlyWhenAskedTo) {
 }
 
 TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {
+  const std::string kTooDeep = "tallowin-cli: the document on standard input nests lists and "
+                               "objects more than 4 deep; a password file's document has no more\n";
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -451,6 +465,16 @@ TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {
        2,
        "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n"},
       {"usage", {"info"}, "", 2, "usage: tallowin-cli info FILE\n"},
+      {"lists nested without end",
+       {"load", file},
+       std::string(110000, '[') + std::string(110000, ']'),
+       1,
+       kTooDeep},
+      {"a date holding a list",
+       {"load", file},
+       R"({"Accounts": [{"Created": {"Value": [1]}}]})",
+       1,
+       kTooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -464,6 +488,51 @@ TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {
       EXPECT_EQ(run.err, c.err);
     EXPECT_FALSE(std::filesystem::exists(file));
   }
+}
+
+// Stored dates a damaged file may hold: far outside the calendar, infinite or not a number.
+TEST_F(CliPassFileTest, DatesOutsideTheCalendarShowAsInvalid) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  InfoBlockBytes block = Block();
+  block.mark = 0xFF;
+  block.created = 1e308;
+  block.modified = -1e308;
+  block.accountCount = 2;
+  Bytes body;
+  body.Raw(block.Encode());
+  body.Raw(AccountBytes{"Odd", "", "", "", "", "", 1, nan, inf, ""}.Encode(3));
+  body.Raw(AccountBytes{"Far", "", "", "", "", "", 1, -inf, 1e308, ""}.Encode(3));
+  const std::string file = Put("dates.ack", testing_support::PlainFileBytes(3, body.data));
+
+  auto info = Cli({"info", file});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("Created:     (invalid date)\nLast saved:  (invalid date)\n"),
+            std::string::npos)
+      << info.out;
+  for (const char* name : {"Odd", "Far"}) {
+    auto show = Cli({"show", file, name});
+    ASSERT_EQ(show.code, 0) << show.err;
+    EXPECT_NE(show.out.find("Created:     (invalid date)\nExpires:     (invalid date)\n"),
+              std::string::npos)
+        << show.out;
+  }
+
+  auto dumped = Cli({"dump", file});
+  ASSERT_EQ(dumped.code, 0) << dumped.err;
+  auto json = nlohmann::json::parse(dumped.out);
+  EXPECT_EQ(json["Information"]["FileCreated"]["Value"], 1e308);
+  for (const auto& date : {json["Information"]["FileCreated"], json["Information"]["FileModified"],
+                           json["Accounts"][0]["Created"], json["Accounts"][0]["Expires"],
+                           json["Accounts"][1]["Created"], json["Accounts"][1]["Expires"]})
+    EXPECT_EQ(date["Local"], "(invalid date)") << date;
+  // Not a number and the infinities have no JSON number; loaded again they are no date, as before.
+  EXPECT_EQ(json["Accounts"][0]["Created"]["Value"], nullptr);
+  auto loaded = Cli({"load", Path("copy.ack")}, dumped.out);
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  auto again = nlohmann::json::parse(Cli({"dump", Path("copy.ack")}).out);
+  EXPECT_EQ(again["Accounts"][0]["Created"]["Value"], 0.0);
+  EXPECT_EQ(again["Accounts"][1]["Expires"]["Value"], 1e308);
 }
 
 } // namespace

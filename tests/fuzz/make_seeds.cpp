@@ -51,9 +51,14 @@ int main(int argc, char** argv) {
     bool custom;
     int accounts;
   };
-  const Shape shapes[] = {{"empty_plain", false, 0, false, 0}, {"plain", false, 0, false, 3},
-                          {"plain_custom", false, 0, true, 2}, {"blowfish", true, 0, false, 4},
-                          {"idea_custom", true, 1, true, 3},   {"many_plain", false, 0, false, 40}};
+  const Shape shapes[] = {{"empty_plain", false, 0, false, 0},
+                          {"plain", false, 0, false, 3},
+                          {"plain_custom", false, 0, true, 2},
+                          {"blowfish", true, 0, false, 4},
+                          {"idea_custom", true, 1, true, 3},
+                          {"many_plain", false, 0, false, 40},
+                          // Small enough for the fuzzers' input limit, unlike the custom icons.
+                          {"idea", true, 1, false, 3}};
   int written = 0;
   for (const auto& shape : shapes) {
     const std::string path = files + "/" + shape.name + ".ack";

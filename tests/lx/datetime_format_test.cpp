@@ -177,4 +177,16 @@ TEST_F(DateFormatTest, ValuesOutsideTheCalendarShowAsZeros) {
             "2 Jan 0001 00:00");
 }
 
+// The same bounds decide which values the views show as invalid dates.
+TEST_F(DateFormatTest, CalendarDatesAreExactlyThoseThePatternsCanShow) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 1e308, -1e308, 2958466.0, -693594.0,
+        2958465.999999995})
+    EXPECT_FALSE(lx::IsCalendarDate(bad)) << bad;
+  for (double good :
+       {0.0, -693593.9999999999, lx::EncodeDate(1, 1, 1) - 0.5, At(9999, 12, 31, 23, 59), 38000.5})
+    EXPECT_TRUE(lx::IsCalendarDate(good)) << good;
+}
+
 } // namespace

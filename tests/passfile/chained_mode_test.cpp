@@ -5,6 +5,7 @@
 #include <botan/hash.h>
 #include <botan/hex.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -183,6 +184,44 @@ TEST(ChainedMode, PiecesInSeveralCallsEqualOneCall) {
     EXPECT_EQ(buffer, data);
     auto once = Keyed(algorithm, "pieces");
     EXPECT_EQ(Decrypt(*once, expected), data);
+  }
+}
+
+// Deciphering checked against the library's raw block transform, P[i] = D(C[i]) xor C[i - 1]
+// with C[-1] = InitialChain, over one block (where the block before is the chain alone), a
+// stretch boundary and a tail; in place and into a separate buffer.
+TEST(ChainedMode, DecipherMatchesTheRawBlockTransformInPlaceAndApart) {
+  const tw::TKeyBlock key = tw::DeriveKeyBlock("decipher");
+  for (int algorithm : kAlgorithms) {
+    auto reference = Botan::BlockCipher::create_or_throw(algorithm == 0 ? "Blowfish" : "IDEA");
+    reference->set_key(key.data(), algorithm == 0 ? 32 : 16);
+    for (size_t size : {size_t{8}, size_t{9}, size_t{16}, size_t{512 * 8}, size_t{513 * 8 + 3}}) {
+      SCOPED_TRACE(testing::Message() << algorithm << " " << size);
+      const Bytes cipherText = RandomBytes(size, static_cast<unsigned>(size));
+      Bytes expected(size);
+      Bytes previous = Block(Keyed(algorithm, key.data())->InitialChain());
+      size_t at = 0;
+      for (; at + 8 <= size; at += 8) {
+        Bytes block(cipherText.begin() + at, cipherText.begin() + at + 8);
+        Bytes plain = block;
+        reference->decrypt(plain);
+        std::copy_n(Xor(plain, previous, 8).begin(), 8, expected.begin() + at);
+        previous = block;
+      }
+      Bytes keystream = previous;
+      reference->encrypt(keystream);
+      for (size_t i = 0; at + i < size; ++i)
+        expected[at + i] = cipherText[at + i] ^ keystream[i];
+
+      auto apart = Keyed(algorithm, key.data());
+      EXPECT_EQ(Decrypt(*apart, cipherText), expected);
+      EXPECT_EQ(Block(apart->Chain()), previous);
+      auto inPlace = Keyed(algorithm, key.data());
+      Bytes buffer = cipherText;
+      tw::DecryptChained(*inPlace, buffer.data(), buffer.data(), size);
+      EXPECT_EQ(buffer, expected);
+      EXPECT_EQ(Block(inPlace->Chain()), previous);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // damages an existing target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -355,4 +356,42 @@ TEST(FileCryptNames, DefaultTargets) {
   EXPECT_EQ(tw::DefaultCryptTarget(TCryptMode::Encrypt, "report.doc"), "report.doc.vxc");
   EXPECT_EQ(tw::DefaultCryptTarget(TCryptMode::Decrypt, "report.txt.VXC"), "report.txt");
   EXPECT_EQ(tw::DefaultCryptTarget(TCryptMode::Decrypt, "/a.d/report"), "/a.d/report");
+}
+
+// The header's size is the only check of the data's length: a file cut short or with bytes
+// appended still gives every byte after the header, and a warning to show after the run.
+TEST_F(FileCryptTest, DataOfAnotherLengthThanTheHeaderSaysGivesAWarning) {
+  const std::string data = RandomText(20000, 3);
+  Run(TCryptMode::Encrypt, Make("data.bin", data), Path("data.vxc"), "pass", 1);
+  const std::string file = lx::ReadWholeFile(Path("data.vxc"));
+  struct Case {
+    const char* label;
+    std::string damaged;
+    std::string warning; // empty: none
+  };
+  const Case cases[] = {
+      {"intact", file, ""},
+      {"one byte short", file.substr(0, file.size() - 1),
+       "The encrypted file is damaged: it holds 19999 bytes of data where its header says 20000."},
+      {"no data at all", file.substr(0, 44),
+       "The encrypted file is damaged: it holds 0 bytes of data where its header says 20000."},
+      {"three bytes appended", file + "abc",
+       "The encrypted file is damaged: it holds 20003 bytes of data where its header says 20000."},
+      {"a whole piece appended", file + std::string(8192, 'x'),
+       "The encrypted file is damaged: it holds 28192 bytes of data where its header says 20000."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ask.shown.clear();
+    Make("damaged.vxc", c.damaged);
+    auto result = Run(TCryptMode::Decrypt, Path("damaged.vxc"), Path("damaged.out"), "pass");
+    EXPECT_EQ(result.Outcome, TCryptOutcome::Finished);
+    EXPECT_EQ(result.Warning.value_or(""), c.warning);
+    EXPECT_TRUE(ask.shown.empty()) << "the caller shows the warning";
+    const std::string out = lx::ReadWholeFile(Path("damaged.out"));
+    ASSERT_EQ(out.size(), c.damaged.size() - 44);
+    // The whole blocks they share decipher as before; a new tail does not.
+    const size_t common = std::min(out.size(), data.size()) / 8 * 8;
+    EXPECT_EQ(out.substr(0, common), data.substr(0, common));
+  }
 }
