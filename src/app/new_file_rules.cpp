@@ -16,8 +16,7 @@ void ShowError(lx::IAsk& ask, const std::string& text) {
 
 bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask) {
   return ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),
-                  "Warning", lx::MsgKind::Warning,
-                  lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
+                  "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) == lx::MsgAnswer::Ok;
 }
 
 TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask) {
@@ -31,7 +30,7 @@ TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask) {
   return TNewFileField::None;
 }
 
-TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
+TNewFileField CheckNewPassphrase(lx::AnsiStringView passphrase, lx::AnsiStringView verify,
                                  int minPassLen, lx::IAsk& ask) {
   if (passphrase.empty()) {
     ShowError(ask, "File access passphrase cannot be blank");

@@ -71,7 +71,7 @@ const Json* Member(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-std::string Text(const Json& value, const std::string& where) {
+lx::AnsiString Text(const Json& value, const std::string& where) {
   if (!value.is_string()) Refuse(where, "must be a text");
   auto ansi = lx::Utf8ToAnsi(value.get<std::string>());
   if (!ansi) Refuse(where, "holds a character Windows-1252 cannot hold");
@@ -155,7 +155,7 @@ void AccountFromJson(const Json& value, const std::string& where, tw::TAccount& 
   if (!value.is_object()) Refuse(where, "must be an object");
   struct TextField {
     const char* key;
-    std::string* field;
+    lx::AnsiString* field;
   };
   const TextField texts[] = {
       {"Name", &a.Name}, {"Username", &a.Username}, {"Passphrase", &a.Passphrase},
@@ -191,7 +191,7 @@ Json DocumentToJson(const PassFileDocument& doc) {
   j["CategoryCount"] = info.CategoryCount;
   j["CategorySource"] = CategorySourceText(doc.Categories);
   Json names = Json::array();
-  for (const std::string& name : doc.Categories.Names())
+  for (const lx::AnsiString& name : doc.Categories.Names())
     names.push_back(lx::AnsiToUtf8(name));
   j["Categories"] = names;
   if (doc.Categories.CategorySource() == tw::TCategorySource::Custom) {
