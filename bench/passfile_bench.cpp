@@ -21,8 +21,8 @@
 #include "core/category_table.h"
 #include "lx/ask.h"
 #include "passfile/cipher.h"
-#include "passfile/passphrase_prompt.h"
 #include "passfile/passfile_io.h"
+#include "passfile/passphrase_prompt.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ public:
 
 class FixedPrompt : public tw::IPassphrasePrompt {
 public:
-  std::string AskPassphrase(const std::string&) override { return kPassphrase; }
+  lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
 };
 
 std::string BenchFolder() {
@@ -57,9 +57,9 @@ std::string FilePath(int algorithm) {
 // Printable text of a length between lo and hi, drawn from a fixed sequence.
 class Text {
 public:
-  std::string Next(int lo, int hi) {
+  lx::AnsiString Next(int lo, int hi) {
     const int n = lo + static_cast<int>(Draw() % static_cast<unsigned>(hi - lo + 1));
-    std::string s(static_cast<std::size_t>(n), ' ');
+    lx::AnsiString s(static_cast<std::size_t>(n), ' ');
     for (auto& c : s)
       c = static_cast<char>('a' + Draw() % 26);
     return s;
@@ -164,8 +164,7 @@ void Write(benchmark::State& state, int algorithm) {
   info.Algorithm = static_cast<std::uint8_t>(algorithm);
   info.AccessPassphrase = kPassphrase;
   for (auto _ : state) {
-    if (!tw::WritePassFile(info, list.get(), categories, ask))
-      state.SkipWithError("write failed");
+    if (!tw::WritePassFile(info, list.get(), categories, ask)) state.SkipWithError("write failed");
   }
   std::filesystem::remove(info.FileName);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.bodySize));

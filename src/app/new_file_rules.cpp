@@ -30,7 +30,7 @@ TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask) {
   return TNewFileField::None;
 }
 
-TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
+TNewFileField CheckNewPassphrase(lx::AnsiStringView passphrase, lx::AnsiStringView verify,
                                  int minPassLen, lx::IAsk& ask) {
   if (passphrase.empty()) {
     ShowError(ask, "File access passphrase cannot be blank");

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
+#include "lx/ansi_string.h"
 #include "lx/ask.h"
 
 namespace app {
@@ -25,7 +25,7 @@ TNewFileField CheckNewFileName(const std::string& path, lx::IAsk& ask);
 
 // A new access passphrase: not blank, equal to its verification (with case) and at least
 // minPassLen characters long. Shows the first rule broken (caption "Error") and names its field.
-TNewFileField CheckNewPassphrase(std::string_view passphrase, std::string_view verify,
+TNewFileField CheckNewPassphrase(lx::AnsiStringView passphrase, lx::AnsiStringView verify,
                                  int minPassLen, lx::IAsk& ask);
 
 } // namespace app

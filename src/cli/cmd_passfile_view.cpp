@@ -53,7 +53,7 @@ int InfoCommand(Context& ctx) {
   const std::filesystem::path full = std::filesystem::absolute(*path);
   Line(ctx.out, "File:", full.filename().string());
   Line(ctx.out, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string()));
-  Line(ctx.out, "Comment:", TerminalText(info.Comment));
+  Line(ctx.out, "Comment:", AnsiTerminalText(info.Comment));
   Line(ctx.out, "Created:", DateText(info.FileCreated));
   Line(ctx.out, "Last saved:", DateText(info.FileModified));
   Line(ctx.out,
@@ -71,7 +71,7 @@ int ListCommand(Context& ctx) {
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(*path, doc)) return 1;
   for (int i = 0; i < doc.Accounts->Count(); ++i)
-    ctx.out << TerminalText(doc.Accounts->Items(i).Name) << '\n';
+    ctx.out << AnsiTerminalText(doc.Accounts->Items(i).Name) << '\n';
   return 0;
 }
 
@@ -96,7 +96,7 @@ int ShowCommand(Context& ctx) {
     return 1;
   }
   const tw::TAccount& a = doc.Accounts->Items(index);
-  auto text = [](const std::string& s) { return TerminalText(s); };
+  auto text = [](const lx::AnsiString& s) { return AnsiTerminalText(s); };
   Line(ctx.out, "Name:", text(a.Name));
   Line(ctx.out, "Username:", text(a.Username));
   Line(ctx.out, "Passphrase:",

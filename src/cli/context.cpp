@@ -9,24 +9,62 @@
 
 namespace cli {
 
-std::string TerminalText(const std::string& ansi) {
-  std::string shown;
-  shown.reserve(ansi.size());
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    const auto c = static_cast<unsigned char>(ansi[i]);
-    if (c == '\r') {
-      if (i + 1 >= ansi.size() || ansi[i + 1] != '\n') shown += '\n';
-    } else if (c == '\n' || c == '\t') {
-      shown += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 ||
-               c == 0x9D) {
-      shown += '?'; // controls, and the codes Windows-1252 leaves to the C1 controls
-    } else {
-      shown += static_cast<char>(c);
-    }
+namespace {
+
+// The length of the valid UTF-8 sequence of two or more bytes at text[i], or 0; cp receives the
+// character it encodes.
+std::size_t SequenceLength(std::string_view text, std::size_t i, char32_t& cp) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t len;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, cp = c & 0x07;
+  } else {
+    return 0;
   }
-  return lx::AnsiToUtf8(shown);
+  if (i + len > text.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (cc & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
 }
+
+} // namespace
+
+std::string TerminalText(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == '\r') {
+      if (i + 1 >= utf8.size() || utf8[i + 1] != '\n') shown += '\n';
+    } else if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+      shown += static_cast<char>(c);
+    } else if (char32_t cp; const std::size_t len = c >= 0x80 ? SequenceLength(utf8, i, cp) : 0) {
+      // A C1 control is one character, so it becomes one "?".
+      if (cp < 0xA0)
+        shown += '?';
+      else
+        shown.append(utf8.substr(i, len));
+      i += len;
+      continue;
+    } else {
+      shown += '?';
+    }
+    ++i;
+  }
+  return shown;
+}
+
+// The codes Windows-1252 leaves unassigned convert to C1 controls, which TerminalText replaces.
+std::string AnsiTerminalText(lx::AnsiStringView ansi) { return TerminalText(lx::AnsiToUtf8(ansi)); }
 
 lx::MsgAnswer CliAsk::Show(const std::string& text, const std::string& caption, lx::MsgKind,
                            lx::MsgButtons buttons) {

@@ -5,9 +5,11 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
+#include "lx/ansi_string.h"
 #include "lx/ask.h"
 #include "lx/file_lock.h"
 
@@ -39,11 +41,14 @@ struct Context {
   std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait;
 };
 
-// Windows-1252 text from a file or a message as UTF-8 for the terminal: every line break (CR LF,
-// or a lone CR) becomes the terminal's own "\n", so that a carriage return never overwrites the
-// line it ends, and every other control character becomes "?", so that text from a file can never
-// reach the terminal as an escape sequence.
-std::string TerminalText(const std::string& ansi);
+// System text (UTF-8: a message, a path) made safe for the terminal: every line break (CR LF, or a
+// lone CR) becomes the terminal's own "\n", so that a carriage return never overwrites the line it
+// ends, and every other control character (C1 controls included) and every byte that is not
+// part of a valid UTF-8 sequence becomes "?", so that no text can reach the terminal as an
+// escape sequence.
+std::string TerminalText(std::string_view utf8);
+// Windows-1252 text from a file, converted to UTF-8 and made safe the same way.
+std::string AnsiTerminalText(lx::AnsiStringView ansi);
 
 // Message boxes of the logic layers, written to standard error; questions take the default
 // answer of a script (No/Cancel) unless a person is at the terminal.

@@ -8,11 +8,11 @@
 
 namespace cli {
 
-std::string CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
+lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
   auto passphrase = ReadPassphrase(ctx_, "Passphrase for " + fileName + ": ");
   if (!passphrase) return {};
   if (passphrase->empty()) ctx_.err << "tallowin-cli: no passphrase given\n";
-  std::string answer = *passphrase;
+  lx::AnsiString answer = *passphrase;
   tw::WipeString(*passphrase);
   return answer;
 }

@@ -19,7 +19,7 @@ namespace cli {
 class CliPassphrasePrompt : public tw::IPassphrasePrompt {
 public:
   explicit CliPassphrasePrompt(Context& ctx) : ctx_(ctx) {}
-  std::string AskPassphrase(const std::string& fileName) override;
+  lx::AnsiString AskPassphrase(const std::string& fileName) override;
 
 private:
   Context& ctx_;

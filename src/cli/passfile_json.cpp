@@ -59,11 +59,11 @@ std::string IconHex(const tw::TIcon16& icon) {
 
 // The text in UTF-8, built in a buffer that never grows, so that no freed copy of a passphrase
 // is left behind. A Windows-1252 character takes at most three bytes.
-std::string Utf8(const std::string& ansi) {
+std::string Utf8(const lx::AnsiString& ansi) {
   std::string utf8;
   utf8.reserve(3 * ansi.size());
   for (const char& c : ansi)
-    utf8 += lx::AnsiToUtf8(std::string_view(&c, 1));
+    utf8 += lx::AnsiToUtf8(lx::AnsiStringView(&c, 1));
   return utf8;
 }
 
@@ -86,7 +86,7 @@ Json HeadJson(const PassFileDocument& doc) {
   j["CategoryCount"] = info.CategoryCount;
   j["CategorySource"] = CategorySourceText(doc.Categories);
   Json names = Json::array();
-  for (const std::string& name : doc.Categories.Names())
+  for (const lx::AnsiString& name : doc.Categories.Names())
     names.push_back(lx::AnsiToUtf8(name));
   j["Categories"] = names;
   if (doc.Categories.CategorySource() == tw::TCategorySource::Custom) {
@@ -188,7 +188,7 @@ const Json* Member(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-std::string Text(const Json& value, const std::string& where) {
+lx::AnsiString Text(const Json& value, const std::string& where) {
   if (!value.is_string()) Refuse(where, "must be a text");
   auto ansi = lx::Utf8ToAnsi(value.get<std::string>());
   if (!ansi) Refuse(where, "holds a character Windows-1252 cannot hold");
@@ -274,7 +274,7 @@ void AccountFromJson(const Json& value, const std::string& where, tw::TAccount& 
   if (!value.is_object()) Refuse(where, "must be an object");
   struct TextField {
     const char* key;
-    std::string* field;
+    lx::AnsiString* field;
   };
   const TextField texts[] = {
       {"Name", &a.Name}, {"Username", &a.Username}, {"Passphrase", &a.Passphrase},

@@ -9,7 +9,7 @@
 #include "passfile/secure_memory.h"
 
 namespace cli {
-std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& prompt) {
+std::optional<lx::AnsiString> ReadPassphrase(Context& ctx, const std::string& prompt) {
   auto line = ctx.passphrases.Read(prompt);
   if (!line) {
     ctx.err << "tallowin-cli: no passphrase given\n";
@@ -21,11 +21,11 @@ std::optional<std::string> ReadPassphrase(Context& ctx, const std::string& promp
   return ansi;
 }
 
-std::optional<std::string> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
-                                             const std::string& prompt) {
+std::optional<lx::AnsiString> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
+                                                const std::string& prompt) {
   auto passphrase = ReadPassphrase(ctx, prompt);
   if (!passphrase) return std::nullopt;
-  std::optional<std::string> again;
+  std::optional<lx::AnsiString> again;
   // Asked twice only where a person types it; a blank one is refused before the second asking.
   if (ctx.passphrases.Interactive() && !passphrase->empty()) {
     again = ReadPassphrase(ctx, "Verify passphrase: ");

@@ -15,7 +15,7 @@ void ZeroBytes(char* p, std::size_t n) {
     v[i] = 0;
 }
 
-void Wipe(std::string& text) {
+void Wipe(lx::AnsiString& text) {
   // Growing within the capacity reuses the buffer, so every byte it ever held is reached.
   text.resize(text.capacity());
   ZeroBytes(text.data(), text.size());
@@ -24,7 +24,7 @@ void Wipe(std::string& text) {
 
 } // namespace
 
-void OverwriteWithFiller(std::string& text) {
+void OverwriteWithFiller(lx::AnsiString& text) {
   Wipe(text);
   text.assign(kReleaseFiller);
 }

@@ -2,20 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "lx/ansi_string.h"
 #include "lx/datetime_value.h"
 
 namespace tw {
 
 // Overwrites names, user names and passphrases (and the open file's access passphrase) before
 // they are released.
-inline constexpr std::string_view kReleaseFiller =
+inline constexpr lx::AnsiStringView kReleaseFiller =
     "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
 
 // Zeroes every byte the string's buffer holds, then puts the filler in its place.
-void OverwriteWithFiller(std::string& text);
+void OverwriteWithFiller(lx::AnsiString& text);
 
 // Number of entries of the category table; a category outside 0..kCategoryCount-1 names none.
 inline constexpr int kCategoryCount = 30;
@@ -41,15 +40,16 @@ public:
   void OverwriteSecrets();
 
   bool Visible = true; // passes the category filter; memory only
-  std::string Name = "New account";
-  std::string Username;
-  std::string Passphrase;
+  // The texts are Windows-1252, as the file holds them.
+  lx::AnsiString Name = "New account";
+  lx::AnsiString Username;
+  lx::AnsiString Passphrase;
   // Kept as stored, even outside 0..29; see IsCategoryIndex before using it as an index.
   std::int32_t Category = 0;
-  std::string URL;
-  std::string Email;
-  std::string Memo;
-  std::string Note;
+  lx::AnsiString URL;
+  lx::AnsiString Email;
+  lx::AnsiString Memo;
+  lx::AnsiString Note;
   lx::TDateTime Created;
   lx::TDateTime Expires = 0; // 0 = never
 };

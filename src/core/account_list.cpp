@@ -79,13 +79,13 @@ int TAccountList::IndexOf(const TAccount* account) const {
   return -1;
 }
 
-int TAccountList::IndexOfName(std::string_view name) const {
+int TAccountList::IndexOfName(lx::AnsiStringView name) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(accounts_[i]->Name, name)) return i;
   return -1;
 }
 
-bool TAccountList::NameUsedByOther(std::string_view name, int exceptIndex) const {
+bool TAccountList::NameUsedByOther(lx::AnsiStringView name, int exceptIndex) const {
   for (int i = 0; i < Count(); ++i)
     if (i != exceptIndex && SameText(accounts_[i]->Name, name)) return true;
   return false;
@@ -93,8 +93,8 @@ bool TAccountList::NameUsedByOther(std::string_view name, int exceptIndex) const
 
 void TAccountList::Sort(const TCategoryTable& categories) {
   const size_t n = accounts_.size();
-  auto ranksOf = [&](std::string TAccount::*field, TTextTies ties) {
-    std::vector<std::string_view> texts;
+  auto ranksOf = [&](lx::AnsiString TAccount::*field, TTextTies ties) {
+    std::vector<lx::AnsiStringView> texts;
     texts.reserve(n);
     for (const auto& account : accounts_)
       texts.push_back((*account).*field);

@@ -45,10 +45,10 @@ public:
   // The index of that very object, or -1.
   int IndexOf(const TAccount* account) const;
   // The first account whose Name equals name without regard to case, or -1.
-  int IndexOfName(std::string_view name) const;
+  int IndexOfName(lx::AnsiStringView name) const;
   // True when an account at an index other than exceptIndex has that name (without regard to
   // case); -1 for an account not in the list yet.
-  bool NameUsedByOther(std::string_view name, int exceptIndex) const;
+  bool NameUsedByOther(lx::AnsiStringView name, int exceptIndex) const;
 
   std::uint8_t SortOrder() const { return sortOrder_; }
   // Stores the order; doesn't sort.

@@ -55,10 +55,15 @@ std::string ReadRaw(TByteReader& in, std::size_t count) {
   return bytes;
 }
 
-std::string ReadPrefixedString(TByteReader& in) {
+lx::AnsiString ReadPrefixedString(TByteReader& in) {
   const std::int32_t n = ReadInt32(in);
   if (n <= 0) return {};
-  return ReadRaw(in, static_cast<std::size_t>(n));
+  const auto count = static_cast<std::size_t>(n);
+  if (count > in.Remaining()) throw lx::Error(kStreamReadError);
+  // Read in place: the text may be a secret, and a copy would leave it behind unwiped.
+  lx::AnsiString text(count, '\0');
+  in.ReadBytes(text.data(), count);
+  return text;
 }
 
 void WriteUInt8(TByteWriter& out, std::uint8_t value) { WriteLittle(out, value); }
@@ -72,11 +77,11 @@ void WriteRaw(TByteWriter& out, std::string_view bytes) {
   out.WriteBytes(bytes.data(), bytes.size());
 }
 
-void WritePrefixedString(TByteWriter& out, std::string_view text) {
+void WritePrefixedString(TByteWriter& out, lx::AnsiStringView text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw lx::Error(kStreamWriteError);
   WriteInt32(out, static_cast<std::int32_t>(text.size()));
-  WriteRaw(out, text);
+  WriteRaw(out, lx::AnsiBytes(text));
 }
 
 } // namespace tw

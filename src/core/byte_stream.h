@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "lx/ansi_string.h"
+
 namespace tw {
 
 // The text of every read beyond the end of the bytes.
@@ -60,14 +62,15 @@ std::uint32_t ReadUInt32(TByteReader& in);
 std::int32_t ReadInt32(TByteReader& in);
 // count bytes as a string; the count is checked against what remains before anything is reserved.
 std::string ReadRaw(TByteReader& in, std::size_t count);
-// A 32-bit signed length n, then n bytes; n of 0 or less gives the empty text.
-std::string ReadPrefixedString(TByteReader& in);
+// A 32-bit signed length n, then the n bytes of a Windows-1252 text; n of 0 or less gives the
+// empty text.
+lx::AnsiString ReadPrefixedString(TByteReader& in);
 
 void WriteUInt8(TByteWriter& out, std::uint8_t value);
 void WriteUInt16(TByteWriter& out, std::uint16_t value);
 void WriteUInt32(TByteWriter& out, std::uint32_t value);
 void WriteInt32(TByteWriter& out, std::int32_t value);
 void WriteRaw(TByteWriter& out, std::string_view bytes);
-void WritePrefixedString(TByteWriter& out, std::string_view text);
+void WritePrefixedString(TByteWriter& out, lx::AnsiStringView text);
 
 } // namespace tw

@@ -9,12 +9,14 @@
 namespace tw {
 namespace {
 
-const std::string kNoName;
+const lx::AnsiString kNoName;
 const TIcon16 kNoIcon{};
 
 } // namespace
 
-std::string FactoryCategoryName(int index) { return "Category " + std::to_string(index + 1); }
+lx::AnsiString FactoryCategoryName(int index) {
+  return "Category " + lx::Ansi(std::to_string(index + 1));
+}
 
 TCategoryNames FactoryCategoryNames() {
   TCategoryNames names;
@@ -41,15 +43,15 @@ TCategoryNames StandardCategoryNames(const ICategoryNameStore* store) {
 
 TCategoryTable::TCategoryTable() : names_(FactoryCategoryNames()) {}
 
-const std::string& TCategoryTable::CategoryName(int index) const {
+const lx::AnsiString& TCategoryTable::CategoryName(int index) const {
   return IsCategoryIndex(index) ? names_[index] : kNoName;
 }
 
-void TCategoryTable::SetCategoryName(int index, std::string name) {
+void TCategoryTable::SetCategoryName(int index, lx::AnsiString name) {
   if (IsCategoryIndex(index)) names_[index] = std::move(name);
 }
 
-int TCategoryTable::IndexOfCategoryName(std::string_view name) const {
+int TCategoryTable::IndexOfCategoryName(lx::AnsiStringView name) const {
   for (int i = 0; i < kCategoryCount; ++i)
     if (SameText(names_[i], name)) return i;
   return -1;
@@ -92,7 +94,7 @@ void TCategoryTable::ResetCategoryNames() { names_ = FactoryCategoryNames(); }
 bool TCategoryTable::ReadCategoriesBlock(TByteReader& in, std::int32_t count, bool ForMerge) {
   try {
     for (std::int32_t i = 0; i < count; ++i) {
-      std::string name = ReadPrefixedString(in);
+      lx::AnsiString name = ReadPrefixedString(in);
       // The table has 30 entries; names beyond them are read past and dropped.
       if (!ForMerge && i < kCategoryCount) names_[i] = std::move(name);
     }
@@ -114,7 +116,7 @@ bool TCategoryTable::ReadCategoriesBlock(TByteReader& in, std::int32_t count, bo
 }
 
 void TCategoryTable::WriteCategoriesBlock(TByteWriter& out) const {
-  for (const std::string& name : names_)
+  for (const lx::AnsiString& name : names_)
     WritePrefixedString(out, name);
   WriteIconStream(out, icons_);
 }

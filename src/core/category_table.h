@@ -4,23 +4,23 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <string>
-#include <string_view>
 
 #include "core/account.h"
 #include "core/builtin_icons.h"
 #include "core/byte_stream.h"
 #include "core/icon.h"
+#include "lx/ansi_string.h"
 #include "lx/ask.h"
 
 namespace tw {
 
 enum class TCategorySource { Unset, Standard, Custom, Failed };
 
-using TCategoryNames = std::array<std::string, kCategoryCount>;
+// Windows-1252, as the password file holds them.
+using TCategoryNames = std::array<lx::AnsiString, kCategoryCount>;
 
 // "Category 1" for entry 0 ... "Category 30" for entry 29.
-std::string FactoryCategoryName(int index);
+lx::AnsiString FactoryCategoryName(int index);
 TCategoryNames FactoryCategoryNames();
 
 // Where the names of the standard set are kept: the options file's section "Categories", the
@@ -40,7 +40,7 @@ class TMemoryCategoryNameStore : public ICategoryNameStore {
 public:
   TCategoryNames ReadNames(const TCategoryNames& defaults) const override;
   void WriteNames(const TCategoryNames& names) override;
-  std::map<int, std::string> Names; // by entry index
+  std::map<int, lx::AnsiString> Names; // by entry index
 };
 
 // The factory names overridden by the store's; the factory names alone without a store.
@@ -54,13 +54,13 @@ public:
   TCategorySource CategorySource() const { return source_; }
 
   // The name of entry index; the empty text for an index outside 0..29.
-  const std::string& CategoryName(int index) const;
+  const lx::AnsiString& CategoryName(int index) const;
   const TCategoryNames& Names() const { return names_; }
   // Renames one entry (an index outside 0..29 changes nothing), or all of them.
-  void SetCategoryName(int index, std::string name);
+  void SetCategoryName(int index, lx::AnsiString name);
   void SetNames(const TCategoryNames& names) { names_ = names; }
   // The first index whose name equals name without regard to case, or -1.
-  int IndexOfCategoryName(std::string_view name) const;
+  int IndexOfCategoryName(lx::AnsiStringView name) const;
 
   // The icon of entry index; a blank icon for an index outside 0..29.
   const TIcon16& Icon(int index) const;

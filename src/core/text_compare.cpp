@@ -71,7 +71,7 @@ std::vector<int> Refined(const std::vector<int>& coarse, const Compare& compare)
 
 } // namespace
 
-int CompareTextPlain(std::string_view a, std::string_view b) {
+int CompareTextPlain(lx::AnsiStringView a, lx::AnsiStringView b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
     const int ca = LowerAnsi(a[i]);
@@ -88,7 +88,7 @@ void InstallTextComparer(TTextComparer comparer, TTextRanker ranker) {
   InstalledRanker() = std::move(ranker);
 }
 
-int CompareText(std::string_view a, std::string_view b) {
+int CompareText(lx::AnsiStringView a, lx::AnsiStringView b) {
   const int plain = CompareTextPlain(a, b);
   const TTextComparer& comparer = Installed();
   if (plain == 0 || !comparer) return plain;
@@ -100,7 +100,7 @@ std::vector<int> RankBy(size_t count, const std::function<int(size_t, size_t)>& 
   return Ranks(count, compare);
 }
 
-std::vector<int> RankTexts(const std::vector<std::string_view>& texts, TTextTies ties) {
+std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts, TTextTies ties) {
   const bool byBytes = ties == TTextTies::ByBytes;
   auto bytes = [&](size_t a, size_t b, int c) {
     return c == 0 && byBytes ? texts[a].compare(texts[b]) : c;

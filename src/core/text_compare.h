@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lx/ansi_string.h"
+
 namespace tw {
 
 // Two texts are the same key exactly when they are equal after the Windows-1252 case fold
@@ -13,14 +15,14 @@ namespace tw {
 // A collation of Windows-1252 texts: negative, zero or positive. It must be a strict weak
 // ordering that finds texts equal up to case equal; it may also find texts that differ by more
 // than case equal (collations ignore some characters), and CompareText breaks those ties.
-using TTextComparer = std::function<int(std::string_view, std::string_view)>;
+using TTextComparer = std::function<int(lx::AnsiStringView, lx::AnsiStringView)>;
 
 // The fallback: letters folded to lower case by the Windows-1252 table, then byte order.
-int CompareTextPlain(std::string_view a, std::string_view b);
+int CompareTextPlain(lx::AnsiStringView a, lx::AnsiStringView b);
 
 // The rank of each text in a collation's order, texts it finds equal sharing one rank. Sorting
 // many texts by rank needs one conversion per text where a collation compares converted texts.
-using TTextRanker = std::function<std::vector<int>(const std::vector<std::string_view>&)>;
+using TTextRanker = std::function<std::vector<int>(const std::vector<lx::AnsiStringView>&)>;
 
 // The process-wide collation: none unless the program installs the collation of the user's
 // locale at start, with a ranker that agrees with it (without one, ranks come from the
@@ -29,8 +31,10 @@ void InstallTextComparer(TTextComparer comparer, TTextRanker ranker = {});
 
 // The installed collation's order, ties broken by the folded texts (CompareTextPlain): zero
 // exactly when SameText holds.
-int CompareText(std::string_view a, std::string_view b);
-inline bool SameText(std::string_view a, std::string_view b) { return CompareTextPlain(a, b) == 0; }
+int CompareText(lx::AnsiStringView a, lx::AnsiStringView b);
+inline bool SameText(lx::AnsiStringView a, lx::AnsiStringView b) {
+  return CompareTextPlain(a, b) == 0;
+}
 
 // How RankTexts ranks texts that are equal without regard to case: sharing one rank, as
 // CompareText finds them; or by their bytes, for a total order that doesn't depend on where
@@ -38,7 +42,7 @@ inline bool SameText(std::string_view a, std::string_view b) { return CompareTex
 enum class TTextTies { Shared, ByBytes };
 
 // Ranks in CompareText's order.
-std::vector<int> RankTexts(const std::vector<std::string_view>& texts,
+std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts,
                            TTextTies ties = TTextTies::Shared);
 
 // Ranks from any comparison: what rankers do once they have keys that compare cheaply.

@@ -16,8 +16,8 @@ char AnsiLowerChar(char c) {
   }
 }
 
-std::string AnsiLowerCase(std::string_view text) {
-  std::string out(text);
+AnsiString AnsiLowerCase(AnsiStringView text) {
+  AnsiString out(text);
   for (char& c : out)
     c = AnsiLowerChar(c);
   return out;

@@ -1,8 +1,9 @@
 // Case folding of Windows-1252 text: the letters of the user's language as the files hold them.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "lx/ansi_string.h"
 
 namespace lx {
 
@@ -10,7 +11,7 @@ namespace lx {
 // (but not the multiplication sign 0xD7), and the capitals 0x8A, 0x8C, 0x8E and 0x9F.
 char AnsiLowerChar(char c);
 
-std::string AnsiLowerCase(std::string_view text);
+AnsiString AnsiLowerCase(AnsiStringView text);
 
 // Only A-Z folded: names in settings files and key names compare this way.
 constexpr char AsciiLowerChar(char c) {

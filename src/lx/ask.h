@@ -9,7 +9,8 @@ enum class MsgKind { Warning, Error, Information, Confirmation };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
-// Texts and captions are Windows-1252 bytes; implementations convert at their edge.
+// Texts and captions are UTF-8, as paths and the system's own texts are: file text that goes into
+// a message (an account or category name, a comment) is converted with lx::AnsiToUtf8 first.
 class IAsk {
 public:
   virtual ~IAsk() = default;

@@ -35,7 +35,7 @@ int CodePointToAnsi(char32_t cp) {
   return -1;
 }
 
-std::string AnsiToUtf8(std::string_view ansi) {
+std::string AnsiToUtf8(AnsiStringView ansi) {
   std::string out;
   out.reserve(ansi.size());
   for (unsigned char c : ansi)
@@ -43,8 +43,8 @@ std::string AnsiToUtf8(std::string_view ansi) {
   return out;
 }
 
-std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
-  std::string out;
+std::optional<AnsiString> Utf8ToAnsi(std::string_view utf8) {
+  AnsiString out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);

@@ -36,7 +36,7 @@ std::string MakeFilterEntry(std::string_view description, std::string_view exten
   return entry;
 }
 
-bool StartsWithText(std::string_view text, std::string_view prefix, bool caseSensitive) {
+bool StartsWithText(AnsiStringView text, AnsiStringView prefix, bool caseSensitive) {
   if (prefix.size() > text.size()) return false;
   text = text.substr(0, prefix.size());
   if (caseSensitive) return text == prefix;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lx/ansi_string.h"
+
 namespace lx {
 
 // Removes a matching pair of double or single quotation marks around the text; a lone quotation
@@ -21,7 +23,7 @@ std::string IncludeTrailingSeparator(std::string_view folder);
 std::string MakeFilterEntry(std::string_view description, std::string_view extension);
 
 // Without case sensitivity both texts are compared lower-cased as Windows-1252.
-bool StartsWithText(std::string_view text, std::string_view prefix, bool caseSensitive);
+bool StartsWithText(AnsiStringView text, AnsiStringView prefix, bool caseSensitive);
 // Without case sensitivity only the case of A to Z is ignored.
 bool EndsWithText(std::string_view text, std::string_view suffix, bool caseSensitive);
 

@@ -55,8 +55,8 @@ std::size_t AccountRecordSize(const TAccount& account) {
   constexpr std::size_t kFixed =
       7 * sizeof(std::int32_t) + sizeof(std::int32_t) + 2 * sizeof(double);
   std::size_t size = kFixed;
-  for (const std::string* text : {&account.Name, &account.Username, &account.Passphrase,
-                                  &account.URL, &account.Email, &account.Memo, &account.Note}) {
+  for (const lx::AnsiString* text : {&account.Name, &account.Username, &account.Passphrase,
+                                     &account.URL, &account.Email, &account.Memo, &account.Note}) {
     // A longer text cannot be told by its length prefix.
     if (text->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
       throw lx::Error(kStreamWriteError);

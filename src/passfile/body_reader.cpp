@@ -43,7 +43,7 @@ void TBodyReader::ReadBytes(void* buffer, std::size_t count) {
   }
 }
 
-void TBodyReader::ReadString(std::string& text) {
+void TBodyReader::ReadString(lx::AnsiString& text) {
   const std::int32_t length = ReadInt32();
   if (length <= 0) {
     text.clear();

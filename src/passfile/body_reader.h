@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/byte_stream.h"
+#include "lx/ansi_string.h"
 #include "passfile/block_cipher.h"
 #include "passfile/secure_memory.h"
 
@@ -37,7 +38,7 @@ public:
   }
   // The 32-bit length, then the bytes, into text in place (no copy of the bytes is left behind);
   // a length of 0 or less gives the empty text, one beyond the rest of the body is a read error.
-  void ReadString(std::string& text);
+  void ReadString(lx::AnsiString& text);
   // Moves past count bytes.
   void Skip(std::size_t count);
 

@@ -27,11 +27,11 @@ void TBodyStream::Read(void* data, size_t size) {
   pos_ += size;
 }
 
-void WriteStreamString(std::string_view text, TBodyStream& stream) {
+void WriteStreamString(lx::AnsiStringView text, TBodyStream& stream) {
   WritePrefixedString(stream, text);
 }
 
-std::string ReadStreamString(TBodyStream& stream) { return ReadPrefixedString(stream); }
+lx::AnsiString ReadStreamString(TBodyStream& stream) { return ReadPrefixedString(stream); }
 
 void WriteStreamInteger(int32_t value, TBodyStream& stream) { WriteInt32(stream, value); }
 

@@ -45,10 +45,10 @@ private:
 };
 
 // The 32-bit signed length, then the bytes (none for an empty text).
-void WriteStreamString(std::string_view text, TBodyStream& stream);
+void WriteStreamString(lx::AnsiStringView text, TBodyStream& stream);
 // A length of 0 or less gives the empty text; a length beyond the rest of the stream is a read
 // failure, found before any memory is reserved for the text.
-std::string ReadStreamString(TBodyStream& stream);
+lx::AnsiString ReadStreamString(TBodyStream& stream);
 
 void WriteStreamInteger(int32_t value, TBodyStream& stream);
 int32_t ReadStreamInteger(TBodyStream& stream);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "lx/ansi_string.h"
 #include "lx/safe_file.h"
 #include "passfile/block_cipher.h"
 #include "passfile/secure_memory.h"
@@ -32,7 +33,7 @@ public:
   void WriteInt32(std::int32_t value) { Write(&value, sizeof value); }
   void WriteDouble(double value) { Write(&value, sizeof value); }
   // The caller has checked that the length fits 32 bits (see the body's size check).
-  void WriteString(std::string_view text) {
+  void WriteString(lx::AnsiStringView text) {
     WriteInt32(static_cast<std::int32_t>(text.size()));
     Write(text.data(), text.size());
   }

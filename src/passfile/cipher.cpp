@@ -9,12 +9,12 @@
 
 namespace tw {
 
-TKeyBlock DeriveKeyBlock(std::string_view passphrase) {
+TKeyBlock DeriveKeyBlock(lx::AnsiStringView passphrase) {
   TKeyBlock block;
   block.bytes.fill(0xFF);
   TDCP_sha1 hash;
   hash.Init();
-  hash.UpdateStr(passphrase);
+  hash.UpdateStr(lx::AnsiBytes(passphrase));
   hash.Final(block.data());
   return block;
 }
@@ -50,7 +50,7 @@ TVerifier MakeVerifier(TDCP_blockcipher64& cipher, const TKeyBlock& keyBlock) {
   return verifier;
 }
 
-TKeyedCipher KeyCipher(int algorithm, std::string_view passphrase) {
+TKeyedCipher KeyCipher(int algorithm, lx::AnsiStringView passphrase) {
   TKeyedCipher keyed{CreateCipher(algorithm), {}};
   TKeyBlock keyBlock = DeriveKeyBlock(passphrase);
   keyed.Cipher->Init(keyBlock.data(), kKeyBlockBits);

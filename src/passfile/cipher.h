@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
+#include "lx/ansi_string.h"
 #include "passfile/block_cipher.h"
 #include "passfile/blowfish.h"
 #include "passfile/idea.h"
@@ -31,7 +31,7 @@ using TKeyBlock = SecureArray<kKeyBlockSize>;
 using TVerifier = std::array<uint8_t, kVerifierSize>;
 
 // SHA-1 of the passphrase's bytes in bytes 0 to 19; bytes 20 to 31 are 0xFF.
-TKeyBlock DeriveKeyBlock(std::string_view passphrase);
+TKeyBlock DeriveKeyBlock(lx::AnsiStringView passphrase);
 
 // An unkeyed cipher for algorithm 0 or 1. Throws lx::Error for any other number: callers check the
 // number first (IsKnownAlgorithm), as it comes from a file.
@@ -53,7 +53,7 @@ struct TKeyedCipher {
   std::unique_ptr<TDCP_blockcipher64> Cipher;
   TVerifier Verifier;
 };
-TKeyedCipher KeyCipher(int algorithm, std::string_view passphrase);
+TKeyedCipher KeyCipher(int algorithm, lx::AnsiStringView passphrase);
 
 // Compares all 32 bytes, in constant time.
 bool VerifierMatches(const TVerifier& verifier, const uint8_t* stored);

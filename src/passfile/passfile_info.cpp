@@ -50,9 +50,8 @@ void ReadInfoBlock(TByteReader& in, TPassFileInfo& info) {
   info.FileCreated = ReadDouble(b);
   info.FileModified = ReadDouble(b);
   const std::size_t length = std::min<std::size_t>(ReadUInt8(b), kCommentCapacity);
-  std::string comment = ReadRaw(b, kCommentCapacity);
-  comment.resize(length);
-  info.Comment = std::move(comment);
+  const std::string comment = ReadRaw(b, kCommentCapacity);
+  info.Comment = lx::AnsiFromBytes(std::string_view(comment).substr(0, length));
   info.AccountCount = ReadInt32(b);
 }
 
@@ -66,7 +65,7 @@ void WriteInfoBlock(TByteWriter& out, const TPassFileInfo& info) {
   WriteDouble(b, info.FileModified);
   const std::size_t length = std::min(info.Comment.size(), kCommentCapacity);
   WriteUInt8(b, static_cast<std::uint8_t>(length));
-  std::string comment = info.Comment.substr(0, length);
+  std::string comment(lx::AnsiBytes(info.Comment).substr(0, length));
   comment.resize(kCommentCapacity, '\0');
   WriteRaw(b, comment);
   WriteInt32(b, info.AccountCount);

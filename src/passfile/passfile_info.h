@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/byte_stream.h"
+#include "lx/ansi_string.h"
 #include "lx/datetime_value.h"
 
 namespace tw {
@@ -24,7 +25,7 @@ inline constexpr std::uint8_t kHeaderEncrypted = 0x00;
 
 // Files "without encryption" are still enciphered, with Blowfish under this passphrase, so that
 // they open without a prompt. Files written by every copy of the program rely on it.
-inline constexpr std::string_view kFixedPassphrase = "QUENTARIMOLBESTA-1";
+inline constexpr lx::AnsiStringView kFixedPassphrase = "QUENTARIMOLBESTA-1";
 
 // EncryptionMark values.
 inline constexpr std::uint8_t kMarkEncrypted = 1;
@@ -42,9 +43,9 @@ struct TPassFileInfo {
   TPassFileInfo(const TPassFileInfo&) = default;
   TPassFileInfo& operator=(const TPassFileInfo&) = default;
 
-  std::string FileName;
+  std::string FileName;       // a path: system text
   std::uint8_t Algorithm = 0; // 0 Blowfish, 1 IDEA
-  std::string AccessPassphrase;
+  lx::AnsiString AccessPassphrase;
   bool Modified = false;
 
   // The information block, stored unchanged.
@@ -52,7 +53,7 @@ struct TPassFileInfo {
   std::array<std::uint8_t, kReservedSize> Reserved{};
   lx::TDateTime FileCreated = 0;
   lx::TDateTime FileModified = 0;
-  std::string Comment; // at most kCommentCapacity characters are stored
+  lx::AnsiString Comment; // at most kCommentCapacity characters are stored
   std::int32_t AccountCount = 0;
 
   bool Encrypted = true;

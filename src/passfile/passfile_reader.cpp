@@ -140,7 +140,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
   TKeyedCipher keyed;
   for (;;) {
     if (encrypted) {
-      std::string answer = prompt.AskPassphrase(info.FileName);
+      lx::AnsiString answer = prompt.AskPassphrase(info.FileName);
       if (answer.empty()) return result;
       WipeString(info.AccessPassphrase);
       info.AccessPassphrase.assign(answer);

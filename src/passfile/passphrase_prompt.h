@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "lx/ansi_string.h"
+
 namespace tw {
 
 class IPassphrasePrompt {
 public:
   virtual ~IPassphrasePrompt() = default;
   // The passphrase typed for the file (Windows-1252 bytes); empty when the prompt was cancelled.
-  virtual std::string AskPassphrase(const std::string& fileName) = 0;
+  virtual lx::AnsiString AskPassphrase(const std::string& fileName) = 0;
 };
 
 } // namespace tw

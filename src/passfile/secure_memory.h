@@ -17,8 +17,9 @@ using SecureBytes = Botan::secure_vector<uint8_t>;
 // Overwrites memory in a way the compiler cannot drop.
 inline void SecureWipe(void* data, size_t size) { Botan::secure_scrub_memory(data, size); }
 
-// Wipes the characters a string holds (its own buffer, not earlier copies).
-inline void WipeString(std::string& text) {
+// Wipes the characters a string holds (its own buffer, not earlier copies): system text or
+// Windows-1252 text alike.
+template <class Traits> void WipeString(std::basic_string<char, Traits>& text) {
   SecureWipe(text.data(), text.size());
   text.clear();
 }

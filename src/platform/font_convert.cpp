@@ -1,12 +1,12 @@
 // Conversions between stored font descriptions and QFont/QColor.
 #include "platform/font_convert.h"
 
-#include "platform/qt_text.h"
+#include <QString>
 
 namespace platform {
 
 void FontAttributesToFont(const lx::TlxFontAttributes& a, QFont& font) {
-  font.setFamily(FromAnsi(a.Name));
+  font.setFamily(QString::fromStdString(a.Name));
   if (a.Size > 0) font.setPointSize(a.Size);
   font.setFixedPitch(a.Pitch == lx::fpFixed);
   font.setBold(a.Style.Bold);
@@ -18,8 +18,8 @@ void FontAttributesToFont(const lx::TlxFontAttributes& a, QFont& font) {
 lx::TlxFontAttributes FontAttributesFromFont(const QFont& font, std::optional<QColor> textColor,
                                              lx::TlxFontAttributes previous) {
   lx::TlxFontAttributes a = std::move(previous);
-  // A face that Windows-1252 cannot hold cannot be stored; the previous one stays.
-  if (auto name = ToAnsi(font.family())) a.Name = *name;
+  // A face name is the system's text, kept as it is.
+  a.Name = font.family().toStdString();
   if (font.pointSize() > 0) a.Size = font.pointSize();
   if (font.fixedPitch()) {
     a.Pitch = lx::fpFixed;

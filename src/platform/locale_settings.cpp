@@ -155,7 +155,9 @@ std::optional<std::string> AnsiText(const QString& text) {
   QString mapped = text;
   for (QChar& c : mapped)
     if (c.isSpace() && lx::CodePointToAnsi(c.unicode()) < 0) c = u' ';
-  return ToAnsi(mapped);
+  auto ansi = ToAnsi(mapped);
+  if (!ansi) return std::nullopt;
+  return std::string(lx::AnsiBytes(*ansi));
 }
 
 // The separators the regional settings will hold: a literal that equals one of them is written as

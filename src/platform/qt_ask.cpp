@@ -2,8 +2,7 @@
 #include "platform/qt_ask.h"
 
 #include <QMessageBox>
-
-#include "platform/qt_text.h"
+#include <QString>
 
 namespace platform {
 
@@ -33,7 +32,8 @@ lx::MsgAnswer QtAsk::Show(const std::string& text, const std::string& caption, l
     escape = QMessageBox::Cancel;
     break;
   }
-  QMessageBox box(icon, FromAnsi(caption), FromAnsi(text), set, parent_);
+  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), set,
+                  parent_);
   box.setEscapeButton(escape);
   switch (box.exec()) {
   case QMessageBox::Yes: return lx::MsgAnswer::Yes;

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-QString FromAnsi(const std::string& ansi) { return QString::fromStdString(lx::AnsiToUtf8(ansi)); }
+QString FromAnsi(lx::AnsiStringView ansi) { return QString::fromStdString(lx::AnsiToUtf8(ansi)); }
 
-std::optional<std::string> ToAnsi(const QString& text) {
+std::optional<lx::AnsiString> ToAnsi(const QString& text) {
   return lx::Utf8ToAnsi(text.toStdString());
 }
 

@@ -22,14 +22,14 @@ std::shared_ptr<QCollator> Collator(const QLocale& locale) {
 // ignore case (under the C locale Qt's sort keys keep it), and texts equal up to case must reach
 // it identical so that it finds them equal, keys and comparisons alike.
 // The fold goes through a table since every text of a sort passes here.
-QString Folded(std::string_view text) {
+QString Folded(lx::AnsiStringView text) {
   static const std::array<char, 256> lower = [] {
     std::array<char, 256> table{};
     for (size_t c = 0; c < table.size(); ++c)
       table[c] = lx::AnsiLowerChar(static_cast<char>(c));
     return table;
   }();
-  std::string folded(text);
+  lx::AnsiString folded(text);
   for (char& c : folded)
     c = lower[static_cast<unsigned char>(c)];
   return FromAnsi(folded);
@@ -39,17 +39,17 @@ QString Folded(std::string_view text) {
 
 tw::TTextComparer LocaleTextComparer(const QLocale& locale) {
   auto collator = Collator(locale);
-  return [collator](std::string_view a, std::string_view b) {
+  return [collator](lx::AnsiStringView a, lx::AnsiStringView b) {
     return collator->compare(Folded(a), Folded(b));
   };
 }
 
 tw::TTextRanker LocaleTextRanker(const QLocale& locale) {
   auto collator = Collator(locale);
-  return [collator](const std::vector<std::string_view>& texts) {
+  return [collator](const std::vector<lx::AnsiStringView>& texts) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
-    for (std::string_view text : texts)
+    for (lx::AnsiStringView text : texts)
       keys.push_back(collator->sortKey(Folded(text)));
     return tw::RankBy(keys.size(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]); });
   };

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/file_info.h"
 #include "lx/safe_file.h"
@@ -40,15 +39,6 @@ size_t ReadUpTo(std::FILE* file, void* data, size_t size) {
   size_t got = std::fread(data, 1, size, file);
   if (got < size && std::ferror(file)) throw lx::Error(std::strerror(errno ? errno : EIO));
   return got;
-}
-
-// Paths are the system's bytes (UTF-8); messages are in the single-byte character set.
-std::string MessagePath(const std::string& path) {
-  if (auto ansi = lx::Utf8ToAnsi(path)) return *ansi;
-  std::string shown = path;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  return shown;
 }
 
 void ShowError(lx::IAsk& ask, const std::string& text) {
@@ -120,7 +110,7 @@ TCryptResult Encrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& 
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(job.Source, ec);
   if (ec || size == 0) {
-    ShowError(ask, lx::Format("Cannot access file \"%s\"", {MessagePath(job.Source)}));
+    ShowError(ask, lx::Format("Cannot access file \"%s\"", {job.Source}));
     return Result(TCryptOutcome::Refused);
   }
   TCryptFileHeader header;
@@ -227,7 +217,7 @@ TCryptValidation ValidateCryptFiles(const TCryptFields& fields) {
   if (v.Target.empty()) return fail("Missing: Output file name", TCryptField::Target);
   if (!IsValidNamePart(v.Target)) return fail("Invalid output file name", TCryptField::Target);
   if (!Exists(v.Source))
-    return fail("Input file does not exist:\r" + MessagePath(v.Source), TCryptField::Source);
+    return fail("Input file does not exist:\r" + v.Source, TCryptField::Source);
   v.TargetExists = Exists(v.Target);
   return v;
 }
@@ -256,7 +246,7 @@ bool ConfirmCryptInput(const TCryptValidation& validation, lx::IAsk& ask, bool a
   }
   if (validation.TargetExists && askOverwrite) {
     std::string question = lx::Format("Output file \"%s\" already exists. Overwrite existing file?",
-                                      {MessagePath(validation.Target)});
+                                      {validation.Target});
     if (ask.Show(question, "Confirmation", lx::MsgKind::Confirmation, lx::MsgButtons::OkCancel) !=
         lx::MsgAnswer::Ok) {
       if (stop) *stop = TCryptProblem{question, TCryptPage::Files, TCryptField::Target};

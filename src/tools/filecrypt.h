@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "lx/ansi_string.h"
 #include "lx/ask.h"
 #include "passfile/cipher.h"
 #include "passfile/secure_memory.h"
@@ -45,8 +46,8 @@ enum class TCryptField { None, Source, Target, Passphrase, Verification };
 // The values of the wizard's fields when a run is asked for.
 struct TCryptFields {
   TCryptMode Mode = TCryptMode::Encrypt;
-  std::string Source, Target;           // as typed; enclosing quotes are dropped
-  std::string Passphrase, Verification; // verification only when encrypting
+  std::string Source, Target;              // as typed; enclosing quotes are dropped
+  lx::AnsiString Passphrase, Verification; // verification only when encrypting
   int MinPassLen = kCryptDefaultMinPassLen;
   ~TCryptFields();
 };
@@ -88,7 +89,8 @@ std::string DefaultCryptTarget(TCryptMode mode, const std::string& source);
 
 struct TCryptJob {
   TCryptMode Mode = TCryptMode::Encrypt;
-  std::string Source, Target, Passphrase;
+  std::string Source, Target;
+  lx::AnsiString Passphrase;
   uint8_t Algorithm = kAlgorithmBlowfish; // encrypting only; decrypting reads it from the file
   ~TCryptJob();
 };

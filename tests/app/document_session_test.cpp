@@ -16,14 +16,14 @@ namespace {
 
 class Prompt : public tw::IPassphrasePrompt {
 public:
-  std::string AskPassphrase(const std::string& fileName) override {
+  lx::AnsiString AskPassphrase(const std::string& fileName) override {
     asked.push_back(fileName);
     if (answers.empty()) return {};
-    std::string a = answers.front();
+    lx::AnsiString a = answers.front();
     answers.pop_front();
     return a;
   }
-  std::deque<std::string> answers;
+  std::deque<lx::AnsiString> answers;
   std::vector<std::string> asked;
 };
 
@@ -44,7 +44,7 @@ protected:
   std::string Path(const std::string& name) const { return (tmp.Path() / name).string(); }
 
   // A file of `accounts` accounts, written through a session of its own.
-  std::string MakeFile(const std::string& name, const std::string& passphrase, int accounts) {
+  std::string MakeFile(const std::string& name, const lx::AnsiString& passphrase, int accounts) {
     tw::TCategoryTable table;
     app::TDocumentSession maker(options, table, ask, prompt);
     tw::TPassFileInfo info;
@@ -54,7 +54,7 @@ protected:
     EXPECT_TRUE(maker.NewFile(info));
     for (int i = 0; i < accounts; ++i) {
       auto account = std::make_unique<tw::TAccount>(0.0);
-      account->Name = "account " + std::to_string(i);
+      account->Name = "account " + lx::Ansi(std::to_string(i));
       maker.Accounts->Add(std::move(account));
     }
     EXPECT_TRUE(maker.SaveFile());

@@ -34,7 +34,8 @@ TEST(Cli, ParseArgsSplitsOptionsAndRejectsUnknownOnes) {
 
 TEST(Cli, TextFromFilesReachesTheTerminalWithoutControlCharacters) {
   struct Case {
-    std::string ansi, shown;
+    lx::AnsiString ansi;
+    std::string shown;
   } cases[] = {
       {"a\r\nb\rc\nd", "a\nb\nc\nd"},               // every line break as the terminal's own
       {"x\x1b]0;owned\x07y", "x?]0;owned?y"},       // no escape sequence gets through
@@ -42,7 +43,28 @@ TEST(Cli, TextFromFilesReachesTheTerminalWithoutControlCharacters) {
       {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"}, // Windows-1252 letters as UTF-8
   };
   for (const auto& c : cases)
-    EXPECT_EQ(cli::TerminalText(c.ansi), c.shown) << c.ansi;
+    EXPECT_EQ(cli::AnsiTerminalText(c.ansi), c.shown) << lx::AnsiBytes(c.ansi);
+}
+
+TEST(Cli, SystemTextReachesTheTerminalAsItIsButForControls) {
+  struct Case {
+    std::string utf8, shown;
+  } cases[] = {
+      {"caf\xC3\xA9.ack \xE2\x82\xAC \xF0\x9F\x94\x91",
+       "caf\xC3\xA9.ack \xE2\x82\xAC \xF0\x9F\x94\x91"},
+      {"a\r\nb\rc", "a\nb\nc"},
+      {"x\x1b[2Jy\x7f", "x?[2Jy?"},
+      {"C1 \xC2\x9B"
+       "2J",
+       "C1 ?"
+       "2J"}, // a C1 control (CSI) encoded as UTF-8
+      {"bare \x9B"
+       "2J \xE9 \xC3",
+       "bare ?2J ? ?"},                              // bytes outside a valid sequence
+      {"long \xC0\xAF \xED\xA0\x80", "long ?? ???"}, // overlong form, surrogate
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cli::TerminalText(c.utf8), c.shown) << c.utf8;
 }
 
 TEST(Cli, ATerminalAnswersEachKindOfQuestion) {

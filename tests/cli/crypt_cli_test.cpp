@@ -162,6 +162,25 @@ TEST_F(CryptCliTest, FailuresShowTheEnginesMessages) {
   EXPECT_EQ(noPassphrase.err, "tallowin-cli: no passphrase given\n");
 }
 
+// Paths reach the messages as the system's text, even where Windows-1252 has no such letter.
+TEST_F(CryptCliTest, MessagesShowNonAsciiPathsAsTyped) {
+  const std::string name = "r\xC3\xA9sum\xC3\xA9 \xE5\x90\x8D"; // résumé 名
+  Make(name + ".txt", "");
+  auto empty = Cli({"encrypt", Path(name + ".txt")}, "pass\n");
+  EXPECT_EQ(empty.err, "Error: Cannot access file \"" + Path(name + ".txt") + "\"\n");
+
+  auto missing = Cli({"decrypt", Path(name + ".vxc")}, "pass\n");
+  EXPECT_EQ(missing.err, "Error: Input file does not exist:\n" + Path(name + ".vxc") + "\n");
+
+  Make(name + ".doc", "data");
+  ASSERT_EQ(Cli({"encrypt", Path(name + ".doc")}, "pass\n").code, 0);
+  auto exists = Cli({"decrypt", Path(name + ".doc.vxc")}, "pass\n");
+  EXPECT_EQ(exists.code, 1);
+  EXPECT_EQ(exists.err.substr(0, exists.err.find('\n')),
+            "Confirmation: Output file \"" + Path(name + ".doc") +
+                "\" already exists. Overwrite existing file?");
+}
+
 TEST_F(CryptCliTest, UsageErrors) {
   EXPECT_EQ(Cli({"encrypt"}, "").code, 2);
   EXPECT_EQ(Cli({"decrypt", "a", "b", "c"}, "").code, 2);

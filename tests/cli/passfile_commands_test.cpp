@@ -50,7 +50,7 @@ tw::TCategoryIcons Painted(std::uint32_t argb) {
 std::string CustomBlock(const tw::TCategoryIcons& icons) {
   Bytes b;
   for (int i = 0; i < tw::kCategoryCount; ++i)
-    b.Str("Sort \xE9" + std::to_string(i));
+    b.Str("Sort \xE9" + lx::Ansi(std::to_string(i)));
   tw::TStringWriter w(b.data);
   tw::WriteIconStream(w, icons);
   return b.data;
@@ -387,6 +387,33 @@ TEST_F(CliPassFileTest, ExistingFilesAreReplacedOnlyWhenAskedTo) {
   auto invalid = Cli({"new", Path("missing/x.ack"), "--no-encryption"});
   EXPECT_EQ(invalid.code, 1);
   EXPECT_EQ(invalid.err, "Error: \"" + Path("missing/x.ack") + "\" is not a valid file name.\n");
+}
+
+// Paths are the system's text: every message shows them as typed, never converted again.
+TEST_F(CliPassFileTest, MessagesShowANonAsciiPathAsTyped) {
+  const std::string file = Path("caf\xC3\xA9.ack");
+  ASSERT_EQ(Cli({"new", file}, "secret pw\n").code, 0);
+  auto again = Cli({"new", file}, "secret pw\n");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(again.err, "Warning: File \"" + file +
+                           "\" already exists. Overwrite existing file?\n"
+                           "tallowin-cli: \"" +
+                           file + "\" was not overwritten (use --force)\n");
+  ScriptedTerminal no({}, false);
+  EXPECT_EQ(RunAtTerminal({"new", file}, no).code, 1);
+  EXPECT_EQ(no.questions,
+            (std::vector<std::string>{"Warning: File \"" + file +
+                                      "\" already exists. Overwrite existing file?"}));
+
+  auto info = Cli({"info", file}, "secret pw\n");
+  EXPECT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("File:        caf\xC3\xA9.ack\n"), std::string::npos) << info.out;
+
+  const std::string missing = Path("gone caf\xC3\xA9.ack");
+  auto list = Cli({"list", missing});
+  EXPECT_EQ(list.code, 1);
+  EXPECT_NE(list.err.find("\n" + missing + "\n"), std::string::npos) << list.err;
+  EXPECT_EQ(list.err.find("\xC3\x83"), std::string::npos) << list.err; // not converted twice
 }
 
 TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {

@@ -19,6 +19,7 @@
 #include "cli/passfile_json.h"
 #include "cli/terminal.h"
 #include "core/builtin_icons.h"
+#include "lx/ansi_string.h"
 #include "lx/datetime_value.h"
 #include "lx/error.h"
 
@@ -92,9 +93,9 @@ void Fill(cli::PassFileDocument& doc, int accounts, bool customCategories) {
   doc.Accounts = std::make_unique<tw::TAccountList>();
   for (int i = 0; i < accounts; ++i) {
     auto a = std::make_unique<tw::TAccount>();
-    a->Name = "Account " + std::to_string(i);
+    a->Name = "Account " + lx::Ansi(std::to_string(i));
     a->Username = "user\t\xFF";
-    a->Passphrase = "Watched passphrase, long enough for the heap #" + std::to_string(i);
+    a->Passphrase = "Watched passphrase, long enough for the heap #" + lx::Ansi(std::to_string(i));
     a->Memo = "line 1\r\nline 2 \x80 \x9F";
     a->Note = i % 2 ? "" : "n\xF6te";
     a->Category = i - 1;
@@ -150,7 +151,7 @@ TEST(PassFileJson, WritingLeavesNoPassphraseInFreedMemory) {
   EXPECT_NE(buffer.Text().find("Watched passphrase, long enough for the heap #499"),
             std::string::npos);
   gWatchedText = "Watched passphrase";
-  delete new std::string(doc.Accounts->Items(0).Passphrase);
+  delete new std::string(lx::AnsiBytes(doc.Accounts->Items(0).Passphrase));
   gWatchedText = nullptr;
   EXPECT_EQ(gFreedCopies.load(), 1);
 }

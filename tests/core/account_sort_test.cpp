@@ -14,14 +14,14 @@
 namespace {
 
 struct Row {
-  std::string name, user;
+  lx::AnsiString name, user;
   double created, expires;
   int category;
 };
 
 // Fills a list in the given order and gives the names after sorting.
-std::vector<std::string> Sorted(const std::vector<Row>& rows, int order,
-                                const tw::TCategoryTable& table) {
+std::vector<lx::AnsiString> Sorted(const std::vector<Row>& rows, int order,
+                                   const tw::TCategoryTable& table) {
   tw::TAccountList list;
   for (const Row& r : rows) {
     auto a = std::make_unique<tw::TAccount>();
@@ -34,13 +34,13 @@ std::vector<std::string> Sorted(const std::vector<Row>& rows, int order,
   }
   list.SetSortOrder(static_cast<std::uint8_t>(order));
   list.Sort(table);
-  std::vector<std::string> names;
+  std::vector<lx::AnsiString> names;
   for (int i = 0; i < list.Count(); ++i)
     names.push_back(list.Items(i).Name);
   return names;
 }
 
-using Names = std::vector<std::string>;
+using Names = std::vector<lx::AnsiString>;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const std::vector<Row> kRows = {
@@ -94,8 +94,8 @@ TEST(AccountSort, DatesThatAreNotNumbersSortLastAndDoNotBreakTheSort) {
   tw::TCategoryTable table;
   std::vector<Row> rows;
   for (int i = 0; i < 200; ++i)
-    rows.push_back({"n" + std::to_string(1000 + i), "", (i % 3 == 0) ? kNaN : double(i % 7),
-                    (i % 5 == 0) ? kNaN : double(i % 4), 0});
+    rows.push_back({"n" + lx::Ansi(std::to_string(1000 + i)), "",
+                    (i % 3 == 0) ? kNaN : double(i % 7), (i % 5 == 0) ? kNaN : double(i % 4), 0});
   for (int order : {3, 4}) {
     Names names = Sorted(rows, order, table);
     ASSERT_EQ(names.size(), rows.size());
@@ -127,9 +127,9 @@ TEST(AccountSort, DatesThatAreNotNumbersSortLastAndDoNotBreakTheSort) {
 
 TEST(AccountSort, TextKeysGoThroughTheInstalledComparer) {
   // A collation that puts accented letters next to their base letters, as a locale would.
-  tw::InstallTextComparer([](std::string_view a, std::string_view b) {
-    auto fold = [](std::string_view s) {
-      std::string out;
+  tw::InstallTextComparer([](lx::AnsiStringView a, lx::AnsiStringView b) {
+    auto fold = [](lx::AnsiStringView s) {
+      lx::AnsiString out;
       for (unsigned char c : s)
         out.push_back(c == 0xE9 || c == 0xC9 ? 'e' : char(std::tolower(c)));
       return out;

@@ -11,9 +11,9 @@
 
 namespace {
 
-const std::string kFiller = "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
+const lx::AnsiString kFiller = "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
 
-std::unique_ptr<tw::TAccount> Named(const std::string& name) {
+std::unique_ptr<tw::TAccount> Named(const lx::AnsiString& name) {
   auto a = std::make_unique<tw::TAccount>();
   a->Name = name;
   return a;
@@ -53,7 +53,7 @@ TEST(Account, AssignCopiesEveryStoredFieldButNotVisibility) {
   src.Expires = 39000;
   src.Visible = false;
   tw::TAccount dst;
-  dst.Passphrase = std::string(200, 'p'); // longer than the new value
+  dst.Passphrase = lx::AnsiString(200, 'p'); // longer than the new value
   dst.Assign(src);
   EXPECT_EQ(dst.Name, "Mail");
   EXPECT_EQ(dst.Username, "joe");
@@ -76,7 +76,7 @@ TEST(Account, ReleaseOverwritesNameUserNameAndPassphraseWithTheFiller) {
   tw::TAccount a;
   a.Name = "Bank";
   a.Username = "joe";
-  a.Passphrase = std::string(300, 's'); // a buffer larger than the filler
+  a.Passphrase = lx::AnsiString(300, 's'); // a buffer larger than the filler
   a.URL = "http://bank.example";
   a.OverwriteSecrets();
   EXPECT_EQ(a.Name, kFiller);
@@ -86,7 +86,7 @@ TEST(Account, ReleaseOverwritesNameUserNameAndPassphraseWithTheFiller) {
 }
 
 TEST(Account, OverwriteWithFillerClearsTheWholeOldBuffer) {
-  std::string s(100, 's');
+  lx::AnsiString s(100, 's');
   const char* buffer = s.data();
   tw::OverwriteWithFiller(s);
   ASSERT_EQ(s.data(), buffer); // the buffer was large enough to be reused
@@ -164,7 +164,7 @@ TEST(AccountList, AnIndexOutsideTheListIsRefused) {
 
 TEST(TextCompare, PlainComparisonIgnoresCaseOfWindows1252Letters) {
   struct Case {
-    std::string a, b;
+    lx::AnsiString a, b;
     int sign;
   } cases[] = {
       {"bank", "BANK", 0},
@@ -178,6 +178,6 @@ TEST(TextCompare, PlainComparisonIgnoresCaseOfWindows1252Letters) {
   };
   for (const auto& c : cases) {
     const int r = tw::CompareTextPlain(c.a, c.b);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << lx::AnsiBytes(c.a) << " / " << lx::AnsiBytes(c.b);
   }
 }

@@ -50,7 +50,7 @@ std::string IconStreamOf(const tw::TCategoryIcons& icons) {
 tw::TCategoryTable CustomTable() {
   tw::TCategoryTable t;
   for (int i = 0; i < tw::kCategoryCount; ++i)
-    t.SetCategoryName(i, "Custom \xE9 " + std::to_string(i));
+    t.SetCategoryName(i, "Custom \xE9 " + lx::Ansi(std::to_string(i)));
   t.SetCustomIcons(Painted(0xFF336699));
   return t;
 }
@@ -83,7 +83,7 @@ TEST(CategoryNames, FactoryNamesAndTheStandardNamesFromTheStore) {
   store.Names[2] = "Banking";
   auto names = tw::StandardCategoryNames(&store);
   for (int i = 0; i < tw::kCategoryCount; ++i)
-    EXPECT_EQ(names[i], i == 2 ? "Banking" : "Category " + std::to_string(i + 1)) << i;
+    EXPECT_EQ(names[i], i == 2 ? "Banking" : "Category " + lx::Ansi(std::to_string(i + 1))) << i;
   store.Names[5] = "";
   EXPECT_EQ(tw::StandardCategoryNames(&store)[5], "");
 }
@@ -212,7 +212,8 @@ TEST(CategoriesBlock, CountsOtherThanThirty) {
     EXPECT_EQ(in.Remaining(), 0u) << c.count; // names beyond the thirtieth are read past
     for (int i = 0; i < tw::kCategoryCount; ++i)
       EXPECT_EQ(table.CategoryName(i),
-                i < c.namesChanged ? "n" + std::to_string(i) : "Category " + std::to_string(i + 1))
+                lx::Ansi(i < c.namesChanged ? "n" + std::to_string(i)
+                                            : "Category " + std::to_string(i + 1)))
           << c.count << " " << i;
     EXPECT_EQ(table.Icons(), Painted(0xFFAA0000));
   }

@@ -40,9 +40,9 @@ TEST_F(IniCategoryNames, OnlyTheKeysPresentChangeTheirEntries) {
   tw::TCategoryTable table;
   EXPECT_TRUE(table.InstallStandardCategories(&store, ask));
   for (int i = 0; i < tw::kCategoryCount; ++i) {
-    const std::string expected = i == 2   ? "Banking"
-                                 : i == 4 ? ""
-                                          : "Category " + std::to_string(i + 1);
+    const lx::AnsiString expected = i == 2   ? "Banking"
+                                    : i == 4 ? ""
+                                             : "Category " + lx::Ansi(std::to_string(i + 1));
     EXPECT_EQ(table.CategoryName(i), expected) << i;
   }
 }

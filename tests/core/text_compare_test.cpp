@@ -12,16 +12,16 @@ namespace {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // A collation as a locale's might be: it ignores hyphens and sorts é with e.
-std::string Collated(std::string_view text) {
-  std::string out;
+lx::AnsiString Collated(lx::AnsiStringView text) {
+  lx::AnsiString out;
   for (unsigned char c : text)
     if (c != '-') out.push_back(c == 0xE9 || c == 0xC9 ? 'e' : char(std::tolower(c)));
   return out;
 }
 
-int Collate(std::string_view a, std::string_view b) { return Collated(a).compare(Collated(b)); }
+int Collate(lx::AnsiStringView a, lx::AnsiStringView b) { return Collated(a).compare(Collated(b)); }
 
-std::vector<int> CollatedRanks(const std::vector<std::string_view>& texts) {
+std::vector<int> CollatedRanks(const std::vector<lx::AnsiStringView>& texts) {
   return tw::RankBy(texts.size(), [&](size_t a, size_t b) { return Collate(texts[a], texts[b]); });
 }
 
@@ -34,7 +34,7 @@ const Installation kInstallations[] = {
     {"comparer alone", nullptr},
     {"ranker", CollatedRanks},
     {"ranker with ranks of its own scale",
-     [](const std::vector<std::string_view>& texts) {
+     [](const std::vector<lx::AnsiStringView>& texts) {
        std::vector<int> ranks = CollatedRanks(texts);
        for (int& r : ranks)
          r = 3 * r + 1;
@@ -42,7 +42,7 @@ const Installation kInstallations[] = {
      }},
 };
 
-const std::vector<std::string_view> kTexts = {
+const std::vector<lx::AnsiStringView> kTexts = {
     "bank", "-bank", "BANK", "ba-nk", "b-ank", "f", "\xC9t\xE9", "ete", "\xE9T\xC9", "apple", "",
 };
 
@@ -72,7 +72,8 @@ TEST_F(InstalledCollation, OrdersTextsAndBreaksItsTiesByTheFoldedText) {
     for (size_t i = 0; i < kTexts.size(); ++i)
       for (size_t j = 0; j < kTexts.size(); ++j) {
         const int order = Sign(tw::CompareText(kTexts[i], kTexts[j]));
-        EXPECT_EQ(Sign(shared[i] - shared[j]), order) << kTexts[i] << " / " << kTexts[j];
+        EXPECT_EQ(Sign(shared[i] - shared[j]), order)
+            << lx::AnsiBytes(kTexts[i]) << " / " << lx::AnsiBytes(kTexts[j]);
         EXPECT_EQ(tw::SameText(kTexts[i], kTexts[j]), order == 0);
       }
   }

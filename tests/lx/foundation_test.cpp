@@ -77,14 +77,14 @@ TEST(Clock, InstalledClockReplacesTheSystemClock) {
 }
 
 TEST(Charset, Windows1252RoundTripsAndRefusesOthers) {
-  std::string ansi = "caf\xE9 \x80 \x93q\x94 \x9F";
+  lx::AnsiString ansi = "caf\xE9 \x80 \x93q\x94 \x9F";
   std::string utf8 = lx::AnsiToUtf8(ansi);
   EXPECT_EQ(utf8, "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC5\xB8");
   EXPECT_EQ(lx::Utf8ToAnsi(utf8), ansi);
   EXPECT_FALSE(lx::Utf8ToAnsi("\xE2\x98\x83").has_value()); // snowman
   EXPECT_FALSE(lx::Utf8ToAnsi("\xC3").has_value());         // cut sequence
   for (int c = 0; c < 256; ++c) {
-    std::string one(1, static_cast<char>(c));
+    lx::AnsiString one(1, static_cast<char>(c));
     EXPECT_EQ(lx::Utf8ToAnsi(lx::AnsiToUtf8(one)), one) << c;
   }
 }

@@ -35,7 +35,7 @@ std::unique_ptr<tw::TDCP_blockcipher64> Keyed(int algorithm, const uint8_t* key)
   return cipher;
 }
 
-std::unique_ptr<tw::TDCP_blockcipher64> Keyed(int algorithm, const std::string& passphrase) {
+std::unique_ptr<tw::TDCP_blockcipher64> Keyed(int algorithm, const lx::AnsiString& passphrase) {
   return Keyed(algorithm, tw::DeriveKeyBlock(passphrase).data());
 }
 
@@ -68,9 +68,10 @@ Bytes Xor(const Bytes& a, const Bytes& b, size_t n) {
 
 // The verifier computed straight from the library's primitives, following the format's rules: the
 // SHA-1 key block padded with 0xFF, InitialChain = E(FF..FF), four chained blocks.
-tw::TVerifier ReferenceVerifier(int algorithm, const std::string& passphrase) {
+tw::TVerifier ReferenceVerifier(int algorithm, const lx::AnsiString& passphrase) {
   Bytes key(32, 0xFF);
-  auto digest = Botan::HashFunction::create_or_throw("SHA-1")->process(passphrase);
+  auto digest = Botan::HashFunction::create_or_throw("SHA-1")->process(
+      std::string(lx::AnsiBytes(passphrase)));
   std::copy(digest.begin(), digest.end(), key.begin());
   auto cipher = Botan::BlockCipher::create_or_throw(algorithm == 0 ? "Blowfish" : "IDEA");
   cipher->set_key(key.data(), algorithm == 0 ? 32 : 16);
@@ -102,10 +103,10 @@ TEST(ChainedMode, KeyBlockIsTheDigestPaddedWithFF) {
 
 TEST(ChainedMode, VerifierMatchesAnIndependentComputation) {
   for (int algorithm : kAlgorithms)
-    for (std::string passphrase : {"", "a", "correct horse", "\xE9t\xE9 \xFF"}) {
+    for (lx::AnsiString passphrase : {"", "a", "correct horse", "\xE9t\xE9 \xFF"}) {
       auto keyed = tw::KeyCipher(algorithm, passphrase);
       EXPECT_EQ(keyed.Verifier, ReferenceVerifier(algorithm, passphrase))
-          << algorithm << " '" << passphrase << "'";
+          << algorithm << " '" << lx::AnsiBytes(passphrase) << "'";
       EXPECT_EQ(keyed.Cipher->Chain(), keyed.Cipher->InitialChain());
     }
 }

@@ -24,21 +24,21 @@ namespace testing_support {
 
 class ScriptedPrompt : public tw::IPassphrasePrompt {
 public:
-  ScriptedPrompt& Answer(std::string passphrase) {
+  ScriptedPrompt& Answer(lx::AnsiString passphrase) {
     answers_.push_back(std::move(passphrase));
     return *this;
   }
-  std::string AskPassphrase(const std::string& fileName) override {
+  lx::AnsiString AskPassphrase(const std::string& fileName) override {
     asked.push_back(fileName);
     if (answers_.empty()) return {};
-    std::string a = answers_.front();
+    lx::AnsiString a = answers_.front();
     answers_.pop_front();
     return a;
   }
   std::vector<std::string> asked;
 
 private:
-  std::deque<std::string> answers_;
+  std::deque<lx::AnsiString> answers_;
 };
 
 inline lx::TDateTime TestNow() {

@@ -49,7 +49,7 @@ std::string IconStream(const tw::TCategoryIcons& icons) {
 std::string CategoriesBlock(int count, const std::string& iconStream) {
   Bytes b;
   for (int i = 0; i < count; ++i)
-    b.Str("Group " + std::to_string(i));
+    b.Str("Group " + lx::Ansi(std::to_string(i)));
   return b.Raw(iconStream).data;
 }
 
@@ -187,8 +187,7 @@ TEST_F(PassFileTest, EveryFailureShowsItsMessageAndOpensNothing) {
            "\r\nExpected bytes: 4294967295",
        "Error", true},
       {"body shorter than the information block", Path("f.ack"),
-       testing_support::PlainFileBytes(4, good.substr(0, 111)), "Stream read error", "Error",
-       true},
+       testing_support::PlainFileBytes(4, good.substr(0, 111)), "Stream read error", "Error", true},
       {"last record ends early", Path("f.ack"), testing_support::PlainFileBytes(4, truncated),
        "Unexpected error while loading account data: Stream read error", "Error", true},
       {"string longer than the body", Path("f.ack"), testing_support::PlainFileBytes(4, longName),
@@ -315,7 +314,7 @@ TEST_F(PassFileTest, NoAccountsWithTrailingBytesOpensAnEmptyFile) {
 
 TEST_F(PassFileTest, CommentOfEightyThreeCharactersAndAnOversizedLengthByte) {
   InfoBlockBytes block = Info(0);
-  block.comment = std::string(83, 'c');
+  block.comment = lx::AnsiString(83, 'c');
   block.comment[82] = 'Z';
   ASSERT_TRUE(Read(Put("f.ack", testing_support::PlainFileBytes(4, Body(4, block, {})))));
   EXPECT_EQ(info.Comment, block.comment);
@@ -324,7 +323,7 @@ TEST_F(PassFileTest, CommentOfEightyThreeCharactersAndAnOversizedLengthByte) {
   block.lengthByte = 200;
   block.commentFill = 'x';
   ASSERT_TRUE(Read(Put("f.ack", testing_support::PlainFileBytes(4, Body(4, block, {})))));
-  EXPECT_EQ(info.Comment, "short" + std::string(78, 'x'));
+  EXPECT_EQ(info.Comment, "short" + lx::AnsiString(78, 'x'));
 }
 
 TEST_F(PassFileTest, CategoriesBlockForMergeIsReadAndDropped) {

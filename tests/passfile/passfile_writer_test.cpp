@@ -57,7 +57,7 @@ std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
 class PassFileWriterTest : public PassFileTest {
 protected:
   void NewInfo(const std::string& name, bool encrypted, std::uint8_t algorithm,
-               const std::string& passphrase) {
+               const lx::AnsiString& passphrase) {
     info = tw::TPassFileInfo();
     info.FileName = Path(name);
     info.Encrypted = encrypted;
@@ -100,7 +100,7 @@ TEST_F(PassFileWriterTest, WritesVersionFourByteForByte) {
     categories = tw::TCategoryTable();
     if (c.custom) {
       for (int i = 0; i < tw::kCategoryCount; ++i)
-        categories.SetCategoryName(i, "Mine " + std::to_string(i));
+        categories.SetCategoryName(i, "Mine " + lx::Ansi(std::to_string(i)));
       categories.SetCustomIcons(icons);
     }
     NewInfo("v4.ack", c.encrypted, c.algorithm, "pass word");
@@ -121,7 +121,7 @@ TEST_F(PassFileWriterTest, WritesVersionFourByteForByte) {
     body.Raw(block.Encode()).I32(c.custom ? 1 : 0).I32(30);
     if (c.custom) {
       for (int i = 0; i < tw::kCategoryCount; ++i)
-        body.Str("Mine " + std::to_string(i));
+        body.Str("Mine " + lx::Ansi(std::to_string(i)));
       tw::TStringWriter w(body.data);
       tw::WriteIconStream(w, icons);
     }
@@ -223,12 +223,12 @@ TEST_F(PassFileWriterTest, WhatIsReadIsWrittenBackUnchanged) {
   block.reserved = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03};
   block.created = kCreated;
   block.modified = kCreated;
-  block.comment = std::string(83, 'q');
+  block.comment = lx::AnsiString(83, 'q');
   block.accountCount = 1;
   Bytes body;
   body.Raw(block.Encode()).I32(1).I32(30);
   for (int i = 0; i < tw::kCategoryCount; ++i)
-    body.Str("Cat " + std::to_string(i));
+    body.Str("Cat " + lx::Ansi(std::to_string(i)));
   tw::TStringWriter w(body.data);
   tw::WriteIconStream(w, Painted(0xFF445566));
   body.Raw(kMail.Encode(4));
@@ -267,12 +267,12 @@ TEST_F(PassFileWriterTest, AVersionOneFileIsSavedAsVersionFour) {
 
 TEST_F(PassFileWriterTest, ALongerCommentIsCutToEightyThreeCharacters) {
   NewInfo("c.ack", true, 0, "pw");
-  info.Comment = std::string(83, 'a') + "beyond";
+  info.Comment = lx::AnsiString(83, 'a') + "beyond";
   tw::TAccountList list;
   ASSERT_TRUE(Write(&list));
   prompt.Answer("pw");
   ASSERT_TRUE(Read(Path("c.ack")));
-  EXPECT_EQ(info.Comment, std::string(83, 'a'));
+  EXPECT_EQ(info.Comment, lx::AnsiString(83, 'a'));
 }
 
 } // namespace
@@ -284,17 +284,17 @@ TEST_F(PassFileWriterTest, BodiesOfManyPiecesRoundTripByteForByte) {
   // than a piece.
   std::vector<AccountBytes> accounts;
   for (int i = 0; i < 3000; ++i) {
-    AccountBytes a{"Account " + std::to_string(i),
-                   std::string(i % 37, 'u'),
-                   std::string(i % 23, 'p'),
-                   "http://" + std::to_string(i),
-                   std::string(i % 101, 'e'),
+    AccountBytes a{"Account " + lx::Ansi(std::to_string(i)),
+                   lx::AnsiString(i % 37, 'u'),
+                   lx::AnsiString(i % 23, 'p'),
+                   "http://" + lx::Ansi(std::to_string(i)),
+                   lx::AnsiString(i % 101, 'e'),
                    "",
                    i % 30,
                    kCreated + i,
                    double(i % 2),
-                   std::string(i % 13, 'n')};
-    if (i == 1500) a.memo = std::string(200000, 'M');
+                   lx::AnsiString(i % 13, 'n')};
+    if (i == 1500) a.memo = lx::AnsiString(200000, 'M');
     accounts.push_back(a);
   }
   for (int algorithm : {0, 1}) {

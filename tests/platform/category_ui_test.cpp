@@ -21,7 +21,7 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 TEST(LocaleTextComparer, IgnoresCaseAndFollowsTheLocale) {
   auto compare = platform::LocaleTextComparer(QLocale(QLocale::English, QLocale::UnitedStates));
   struct Case {
-    std::string a, b;
+    lx::AnsiString a, b;
     int sign;
   } cases[] = {
       {"bank", "BANK", 0},     {"\xC9t\xE9", "\xE9T\xC9", 0}, // Été without case
@@ -29,13 +29,14 @@ TEST(LocaleTextComparer, IgnoresCaseAndFollowsTheLocale) {
       {"\xE9t\xE9", "ez", -1}, {"apple", "Banana", -1},       {"Zoo", "apple", 1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Sign(compare(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(Sign(compare(c.a, c.b)), c.sign) << lx::AnsiBytes(c.a) << " / " << lx::AnsiBytes(c.b);
 
   // The ranker orders the same texts the same way, equal texts sharing a rank.
   auto rank = platform::LocaleTextRanker(QLocale(QLocale::English, QLocale::UnitedStates));
   for (const auto& c : cases) {
     auto ranks = rank({c.a, c.b});
-    EXPECT_EQ(Sign(ranks[0] - ranks[1]), c.sign) << c.a << " / " << c.b;
+    EXPECT_EQ(Sign(ranks[0] - ranks[1]), c.sign)
+        << lx::AnsiBytes(c.a) << " / " << lx::AnsiBytes(c.b);
   }
 }
 
@@ -52,10 +53,10 @@ TEST(LocaleTextComparer, SortsTheAccountListWhenInstalled) {
   list.Sort(tw::TCategoryTable());
   EXPECT_EQ(list.IndexOfName("\xC9T\xC9"), 1);
   tw::InstallTextComparer(nullptr);
-  std::vector<std::string> names;
+  std::vector<lx::AnsiString> names;
   for (int i = 0; i < list.Count(); ++i)
     names.push_back(list.Items(i).Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"D", "\xE9t\xE9", "ez", "f"}));
+  EXPECT_EQ(names, (std::vector<lx::AnsiString>{"D", "\xE9t\xE9", "ez", "f"}));
 }
 
 TEST(IconImage, ConvertsToAndFromQImage) {

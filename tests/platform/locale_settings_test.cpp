@@ -79,7 +79,7 @@ TEST(ReadRegionalSettings, ConvertedFormatsWriteWhatQtWrites) {
         std::string pattern =
             platform::QtFormatToPattern(qtFormat, regional.DateSeparator, regional.TimeSeparator);
         EXPECT_EQ(lx::FormatDateTimeByPattern(pattern, value),
-                  platform::ToAnsi(locale.toString(moment, qtFormat)).value_or("?"))
+                  lx::AnsiBytes(platform::ToAnsi(locale.toString(moment, qtFormat)).value_or("?")))
             << name << ": " << qtFormat.toStdString() << " as " << pattern;
       }
     }

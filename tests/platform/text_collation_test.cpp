@@ -26,7 +26,7 @@ struct Collation {
 void PrintTo(const Collation& c, std::ostream* out) { *out << c.name; }
 
 struct Case {
-  std::string a, b;
+  lx::AnsiString a, b;
   int sign[4]; // by Column
 };
 
@@ -38,7 +38,7 @@ const Case kCases[] = {
     {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", {0, 0, 0, 0}}, // Š Œ Ž Ÿ
     {"", "", {0, 0, 0, 0}},
     {"Ba\xADnk", "BANK", {1, 1, 1, 1}},                     // a soft hyphen inside
-    {std::string("a\0b", 3), "AB", {-1, -1, -1, -1}},       // a NUL inside
+    {lx::AnsiString("a\0b", 3), "AB", {-1, -1, -1, -1}},       // a NUL inside
     {"a\x81" "b", "AB", {1, 1, 1, 1}},                      // a byte without a character
     {"stra\xDF" "e", "STRASSE", {1, 1, 1, 1}},              // ß is not ss
     // case never decides the order
@@ -74,8 +74,8 @@ protected:
   int Expected(const Case& c) const { return c.sign[GetParam().column]; }
 };
 
-std::vector<std::string_view> AllTexts() {
-  std::vector<std::string_view> texts;
+std::vector<lx::AnsiStringView> AllTexts() {
+  std::vector<lx::AnsiStringView> texts;
   for (const Case& c : kCases) {
     texts.push_back(c.a);
     texts.push_back(c.b);
@@ -97,7 +97,7 @@ TEST_P(TextCollationTable, EqualOnlyUpToCaseAndOrderedByTheLocale) {
 TEST_P(TextCollationTable, RanksAgreeWithTheComparerOverAllTexts) {
   // Every pair of every text of the table, ranked together: the ranks must order them as the
   // comparer does, which also holds the comparer to one consistent order.
-  const std::vector<std::string_view> texts = AllTexts();
+  const std::vector<lx::AnsiStringView> texts = AllTexts();
   const std::vector<int> shared = tw::RankTexts(texts);
   const std::vector<int> byBytes = tw::RankTexts(texts, tw::TTextTies::ByBytes);
   for (size_t i = 0; i < texts.size(); ++i)
@@ -111,7 +111,7 @@ TEST_P(TextCollationTable, RanksAgreeWithTheComparerOverAllTexts) {
 }
 
 TEST_P(TextCollationTable, CaseDoesNotSplitTheSort) {
-  const std::vector<std::string_view> texts = {"b", "A", "a", "B", "c"};
+  const std::vector<lx::AnsiStringView> texts = {"b", "A", "a", "B", "c"};
   EXPECT_EQ(tw::RankTexts(texts), (std::vector<int>{2, 0, 0, 2, 4}));
   EXPECT_EQ(tw::RankTexts(texts, tw::TTextTies::ByBytes), (std::vector<int>{3, 0, 1, 2, 4}));
 }
@@ -125,7 +125,7 @@ TEST_P(TextCollationTable, NameLookUpsTellApartNamesThatDifferByMoreThanCase) {
   }
   EXPECT_EQ(list.IndexOfName("bank"), 0);
   EXPECT_EQ(list.IndexOfName("BA\xADNK"), 1);
-  EXPECT_EQ(list.IndexOfName(std::string("ba\0nk", 5)), -1);
+  EXPECT_EQ(list.IndexOfName(lx::AnsiString("ba\0nk", 5)), -1);
   EXPECT_EQ(list.IndexOfName("ba\x81nk"), -1);
   EXPECT_FALSE(list.NameUsedByOther("Ba\xADnk", 1));
   EXPECT_TRUE(list.NameUsedByOther("Bank", 1));

@@ -14,7 +14,7 @@
 
 namespace testing_support {
 
-inline constexpr std::string_view kFixedPassphraseForTests = "QUENTARIMOLBESTA-1";
+inline constexpr lx::AnsiStringView kFixedPassphraseForTests = "QUENTARIMOLBESTA-1";
 
 // Little-endian pieces appended in order.
 struct Bytes {
@@ -46,9 +46,9 @@ struct Bytes {
     return *this;
   }
   // A 32-bit length, then the characters.
-  Bytes& Str(std::string_view s) {
+  Bytes& Str(lx::AnsiStringView s) {
     I32(static_cast<std::int32_t>(s.size()));
-    return Raw(s);
+    return Raw(lx::AnsiBytes(s));
   }
 };
 
@@ -56,7 +56,7 @@ struct InfoBlockBytes {
   std::uint8_t mark = 1;
   std::array<std::uint8_t, 7> reserved{};
   double created = 0, modified = 0;
-  std::string comment;
+  lx::AnsiString comment;
   int lengthByte = -1;          // -1: the comment's length
   std::uint8_t commentFill = 0; // the insignificant bytes after the comment
   std::int32_t accountCount = 0;
@@ -68,17 +68,18 @@ struct InfoBlockBytes {
       b.U8(r);
     b.F64(created).F64(modified);
     b.U8(static_cast<std::uint8_t>(lengthByte < 0 ? comment.size() : lengthByte));
-    b.Raw(comment.substr(0, 83)).Fill(83 - std::min<std::size_t>(comment.size(), 83), commentFill);
+    b.Raw(lx::AnsiBytes(comment).substr(0, 83))
+        .Fill(83 - std::min<std::size_t>(comment.size(), 83), commentFill);
     b.I32(accountCount);
     return b.data;
   }
 };
 
 struct AccountBytes {
-  std::string name, username, passphrase, url, email, memo;
+  lx::AnsiString name, username, passphrase, url, email, memo;
   std::int32_t category = 0;
   double created = 0, expires = 0;
-  std::string note;
+  lx::AnsiString note;
 
   std::string Encode(int version) const {
     Bytes b;
@@ -93,13 +94,13 @@ struct AccountBytes {
   }
 };
 
-inline std::string EncipherBody(int algorithm, std::string_view passphrase, std::string body) {
+inline std::string EncipherBody(int algorithm, lx::AnsiStringView passphrase, std::string body) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
   tw::EncryptChained(*keyed.Cipher, body.data(), body.data(), body.size());
   return body;
 }
 
-inline std::string DecipherBody(int algorithm, std::string_view passphrase, std::string body) {
+inline std::string DecipherBody(int algorithm, lx::AnsiStringView passphrase, std::string body) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
   tw::DecryptChained(*keyed.Cipher, body.data(), body.data(), body.size());
   return body;
@@ -110,7 +111,7 @@ inline std::string DecipherBody(int algorithm, std::string_view passphrase, std:
 // cipherAlgorithm under passphrase.
 inline std::string PassFileBytes(std::uint8_t version, std::uint8_t flag,
                                  std::uint8_t algorithmByte, int cipherAlgorithm,
-                                 std::string_view passphrase, const std::string& body,
+                                 lx::AnsiStringView passphrase, const std::string& body,
                                  std::optional<std::uint32_t> declaredLength = std::nullopt) {
   if (flag == 0xFF) {
     cipherAlgorithm = tw::kAlgorithmBlowfish;
@@ -126,7 +127,7 @@ inline std::string PassFileBytes(std::uint8_t version, std::uint8_t flag,
 }
 
 inline std::string EncryptedFileBytes(std::uint8_t version, int algorithm,
-                                      std::string_view passphrase, const std::string& body) {
+                                      lx::AnsiStringView passphrase, const std::string& body) {
   return PassFileBytes(version, 0x00, static_cast<std::uint8_t>(algorithm), algorithm, passphrase,
                        body);
 }

@@ -41,7 +41,7 @@ protected:
   }
 
   tw::TCryptResult Run(TCryptMode mode, const std::string& source, const std::string& target,
-                       const std::string& passphrase, uint8_t algorithm = 0) {
+                       const lx::AnsiString& passphrase, uint8_t algorithm = 0) {
     tw::TCryptJob job;
     job.Mode = mode;
     job.Source = source;
@@ -75,13 +75,13 @@ std::string RandomText(size_t size, unsigned seed) {
   return s;
 }
 
-std::string Chained(int algorithm, const std::string& passphrase, std::string data) {
+std::string Chained(int algorithm, const lx::AnsiString& passphrase, std::string data) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
   tw::EncryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
   return data;
 }
 
-std::string VerifierBytes(int algorithm, const std::string& passphrase) {
+std::string VerifierBytes(int algorithm, const lx::AnsiString& passphrase) {
   auto v = tw::KeyCipher(algorithm, passphrase).Verifier;
   return {v.begin(), v.end()};
 }
@@ -258,8 +258,8 @@ TEST_F(FileCryptTest, ValidationChecksInOrderAndNamesPageAndField) {
     TCryptPage page;
     F field;
   };
-  auto fields = [&](TCryptMode mode, std::string src, std::string dst, std::string pass,
-                    std::string verify) {
+  auto fields = [&](TCryptMode mode, std::string src, std::string dst, lx::AnsiString pass,
+                    lx::AnsiString verify) {
     tw::TCryptFields f;
     f.Mode = mode;
     f.Source = std::move(src);
