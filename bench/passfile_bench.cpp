@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "bench_accounts.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
 #include "lx/ask.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kAccounts = 100000;
+using bench_support::kAccounts;
+using bench_support::MakeAccounts;
 constexpr const char* kPassphrase = "benchmark passphrase";
 
 class SilentAsk : public lx::IAsk {
@@ -52,46 +54,6 @@ std::string BenchFolder() {
 std::string FilePath(int algorithm) {
   return BenchFolder() + "/tallowin_bench_" + std::to_string(::getpid()) + "_" +
          std::to_string(algorithm) + ".ack";
-}
-
-// Printable text of a length between lo and hi, drawn from a fixed sequence.
-class Text {
-public:
-  lx::AnsiString Next(int lo, int hi) {
-    const int n = lo + static_cast<int>(Draw() % static_cast<unsigned>(hi - lo + 1));
-    lx::AnsiString s(static_cast<std::size_t>(n), ' ');
-    for (auto& c : s)
-      c = static_cast<char>('a' + Draw() % 26);
-    return s;
-  }
-  std::uint32_t Draw() {
-    x_ ^= x_ << 13, x_ ^= x_ >> 17, x_ ^= x_ << 5;
-    return x_;
-  }
-
-private:
-  std::uint32_t x_ = 2463534242u;
-};
-
-// Field lengths averaging 154 characters, which with the lengths, category and dates of a
-// record make about 200 bytes.
-std::unique_ptr<tw::TAccountList> MakeAccounts() {
-  auto list = std::make_unique<tw::TAccountList>();
-  Text text;
-  for (int i = 0; i < kAccounts; ++i) {
-    auto a = std::make_unique<tw::TAccount>();
-    a->Name = text.Next(12, 28);
-    a->Username = text.Next(8, 20);
-    a->Passphrase = text.Next(12, 24);
-    a->URL = "https://" + text.Next(17, 37);
-    a->Email = text.Next(15, 29);
-    a->Memo = text.Next(10, 40);
-    a->Note = text.Next(10, 30);
-    a->Category = static_cast<std::int32_t>(text.Draw() % 30);
-    a->Expires = 45000 + text.Draw() % 1000;
-    list->Add(std::move(a));
-  }
-  return list;
 }
 
 // Runs in a child process of its own, so that no memory freed earlier is reused.

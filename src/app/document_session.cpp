@@ -1,22 +1,146 @@
-// Opening, saving and closing the one open password file.
+// The document session's operations with their questions and messages.
 #include "app/document_session.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "core/account.h"
+#include "lx/error.h"
+#include "lx/safe_file.h"
 #include "lx/strings.h"
 
 namespace app {
+namespace {
+
+using lx::MsgAnswer;
+using lx::MsgButtons;
+using lx::MsgKind;
+
+constexpr const char* kSaveChangesText = "Password file has been modified. Save changes now?";
+constexpr const char* kNotSavedText = "Password file could not be saved. Continue anyway?";
+constexpr const char* kUnencryptedBackupText =
+    "The file was previously UNENCRYPTED.\r\rYou are now saving the file in encrypted state, but "
+    "the backup file will be preserved in unencrypted state.\r\rThis is a potential security "
+    "risk. Are you sure you wish to create a backup of the unencrypted file?";
+constexpr const char* kBackupFailedText =
+    "There was an error backing up the password file. If you save now, the previous version will "
+    "be overwritten.\r\rDo you want to save the file anyway?";
+constexpr const char* kDisableAutoSaveText =
+    "Tallowin is configured to automatically close password file when hiding account "
+    "information. If you disable the Auto Save option, Tallowin will not be able to close files "
+    "automatically, unless you save the file manually first.\r\n\r\nAre you sure you want to "
+    "disable Auto Save?";
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+// Same device and inode; false when either is missing.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+} // namespace
+
+// Counts nested dialogs so that the window hears one BeginDialog and one EndDialog around them.
+class TDocumentSession::DialogScope {
+public:
+  explicit DialogScope(TDocumentSession& s) : s_(s) {
+    if (s_.dialogDepth_++ == 0) s_.view_.BeginDialog();
+  }
+  ~DialogScope() {
+    if (--s_.dialogDepth_ == 0) s_.view_.EndDialog();
+  }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+
+private:
+  TDocumentSession& s_;
+};
+
+// The messages of the reader, the writer and the categories, inside the dialog bracket.
+class TDocumentSession::BracketedAsk : public lx::IAsk {
+public:
+  BracketedAsk(TDocumentSession& s, lx::IAsk& inner) : s_(s), inner_(inner) {}
+  MsgAnswer Show(const std::string& text, const std::string& caption, MsgKind kind,
+                 MsgButtons buttons) override {
+    DialogScope scope(s_);
+    return inner_.Show(text, caption, kind, buttons);
+  }
+
+private:
+  TDocumentSession& s_;
+  lx::IAsk& inner_;
+};
+
+class TDocumentSession::BracketedPrompt : public tw::IPassphrasePrompt {
+public:
+  BracketedPrompt(TDocumentSession& s, tw::IPassphrasePrompt& inner) : s_(s), inner_(inner) {}
+  lx::AnsiString AskPassphrase(const std::string& fileName) override {
+    DialogScope scope(s_);
+    return inner_.AskPassphrase(fileName);
+  }
+
+private:
+  TDocumentSession& s_;
+  tw::IPassphrasePrompt& inner_;
+};
 
 TDocumentSession::TDocumentSession(TTallowinOptions& options, tw::TCategoryTable& categories,
                                    lx::IAsk& ask, tw::IPassphrasePrompt& prompt,
-                                   const tw::ICategoryNameStore* names, IDocumentView* view)
-    : options_(options), categories_(categories), ask_(ask), prompt_(prompt), names_(names),
-      view_(view ? *view : defaultView_) {}
+                                   const tw::ICategoryNameStore* names, IDocumentView* view,
+                                   TSessionServices services)
+    : options_(options), categories_(categories),
+      bracketedAsk_(std::make_unique<BracketedAsk>(*this, ask)),
+      bracketedPrompt_(std::make_unique<BracketedPrompt>(*this, prompt)), ask_(*bracketedAsk_),
+      prompt_(*bracketedPrompt_), names_(names), view_(view ? *view : defaultView_),
+      services_(services) {}
+
+TDocumentSession::~TDocumentSession() = default;
+
+MsgAnswer TDocumentSession::Ask(const std::string& text, const std::string& caption, MsgKind kind,
+                                MsgButtons buttons, bool restoreMinimized) {
+  DialogScope scope(*this);
+  const bool wasMinimized = restoreMinimized && view_.RestoreIfMinimized();
+  const MsgAnswer answer = ask_.Show(text, caption, kind, buttons);
+  if (wasMinimized) view_.MinimizeAgain();
+  return answer;
+}
 
 void TDocumentSession::AddRecentFile(const std::string& path) {
   RecentFiles.Add(path, options_.MRUUse ? options_.MRUCount : 0);
+}
+
+void TDocumentSession::LoadRecentFiles() {
+  if (!services_.RecentFilesStore) return;
+  try {
+    RecentFiles.Assign(services_.RecentFilesStore->Load(), options_.MRUUse ? options_.MRUCount : 0);
+  } catch (const lx::Error& e) {
+    Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
+  }
+}
+
+void TDocumentSession::SaveRecentFiles() {
+  if (!services_.RecentFilesStore) return;
+  RecentFiles.Limit(options_.MRUUse ? options_.MRUCount : 0);
+  try {
+    services_.RecentFilesStore->Save(RecentFiles.Items(), options_.MRUCount);
+  } catch (const lx::Error& e) {
+    Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
+  }
+}
+
+std::vector<std::string> TDocumentSession::RecentFileMenuTexts() const {
+  std::vector<std::string> texts;
+  int position = 0;
+  for (const std::string& path : RecentFiles.Items()) {
+    const std::string shown =
+        options_.MRUFullPaths ? path : std::filesystem::path(path).stem().string();
+    texts.push_back(lx::Format("&%s %s", {std::to_string(++position), shown}));
+  }
+  return texts;
 }
 
 void TDocumentSession::InstallStandardCategoriesUnlessCustom() {
@@ -24,14 +148,102 @@ void TDocumentSession::InstallStandardCategoriesUnlessCustom() {
     categories_.InstallStandardCategories(names_, ask_);
 }
 
+void TDocumentSession::SetModified(bool value) {
+  view_.ResetIdle();
+  Info.Modified = value;
+  if (value && options_.AutoSave) SaveFile();
+}
+
+bool TDocumentSession::QuerySaveChanges() {
+  view_.ResetIdle();
+  if (!Info.Modified) return true;
+  if (!options_.AutoSave) {
+    switch (Ask(kSaveChangesText, "Confirmation", MsgKind::Confirmation, MsgButtons::YesNoCancel,
+                true)) {
+    case MsgAnswer::Yes: break;
+    case MsgAnswer::No: return true;
+    default: return false;
+    }
+  }
+  if (SaveFile()) return true;
+  return Ask(kNotSavedText, "Warning", MsgKind::Warning, MsgButtons::YesNo, true) == MsgAnswer::Yes;
+}
+
+// --- the file's lock ---------------------------------------------------------------------------
+
+TDocumentSession::LockOutcome TDocumentSession::LockFor(const std::string& path,
+                                                        bool mayOpenReadOnly,
+                                                        std::optional<lx::FileLock>& lock) {
+  // One lock per file in this process: a second flock of the same lock file would conflict with
+  // the first.
+  if (lock_ && SameFile(lx::FileLock::LockFileOf(path), lockedPath_)) {
+    lock = std::move(lock_);
+    lock_.reset();
+    return LockOutcome::Locked;
+  }
+  try {
+    lock = lx::FileLock::Acquire(path, LockWait);
+  } catch (const lx::Error& e) {
+    Ask("Cannot lock the password file\r" + path + "\r" + e.what(), "Error", MsgKind::Error,
+        MsgButtons::Ok);
+    return LockOutcome::Refused;
+  }
+  if (lock) return LockOutcome::Locked;
+  if (OnFileInUse) {
+    const bool readOnly = OnFileInUse(path, mayOpenReadOnly);
+    return mayOpenReadOnly && readOnly ? LockOutcome::ReadOnly : LockOutcome::Refused;
+  }
+  if (!mayOpenReadOnly) {
+    Ask("The password file\r" + path +
+            "\ris in use by another program. Try again when the other program has closed it.",
+        "Error", MsgKind::Error, MsgButtons::Ok);
+    return LockOutcome::Refused;
+  }
+  return Ask("The password file\r" + path +
+                 "\ris in use by another program.\r\rOpen it read-only? Changes to a file opened "
+                 "read-only cannot be saved to it.",
+             "Warning", MsgKind::Warning, MsgButtons::YesNo) == MsgAnswer::Yes
+             ? LockOutcome::ReadOnly
+             : LockOutcome::Refused;
+}
+
+void TDocumentSession::HoldLock(std::optional<lx::FileLock> lock, const std::string& path,
+                                bool readOnly) {
+  lock_ = std::move(lock);
+  lockedPath_ = lock_ ? lx::FileLock::LockFileOf(path) : std::string();
+  readOnly_ = readOnly;
+}
+
+void TDocumentSession::ReleaseLock() { HoldLock(std::nullopt, {}, false); }
+
+// --- open, close, new ----------------------------------------------------------------------------
+
 bool TDocumentSession::OpenFile(const std::string& name) {
-  const std::string path = lx::StripQuotes(name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    ask_.Show("Cannot open password file:\r" + path + "\rFile does not exist.", "Error",
-              lx::MsgKind::Error, lx::MsgButtons::Ok);
+  view_.ResetIdle();
+  if (!QuerySaveChanges()) return false;
+  std::string chosen = name;
+  if (chosen.empty()) {
+    std::optional<std::string> picked;
+    if (services_.FileDialogs) {
+      TFileDialogRequest request;
+      request.Title = "Open password file";
+      request.Filter = kPassFileFilter;
+      request.MustExist = true;
+      DialogScope scope(*this);
+      picked = services_.FileDialogs->OpenFile(request);
+    }
+    if (!picked) return false;
+    chosen = *picked;
+  }
+  const std::string path = lx::StripQuotes(chosen);
+  if (!Exists(path)) {
+    Ask("Cannot open password file:\r" + path + "\rFile does not exist.", "Error", MsgKind::Error,
+        MsgButtons::Ok);
     return false;
   }
+  std::optional<lx::FileLock> lock;
+  const LockOutcome locked = LockFor(path, true, lock);
+  if (locked == LockOutcome::Refused) return false;
   if (FileLoaded) CloseFile(true);
 
   tw::TPassFileInfo info;
@@ -45,49 +257,221 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   FileLoaded = Accounts != nullptr;
   tw::OverwriteWithFiller(Info.AccessPassphrase);
   Info = info;
+  if (FileLoaded)
+    HoldLock(std::move(lock), path, locked == LockOutcome::ReadOnly);
+  else
+    ReleaseLock();
 
   InstallStandardCategoriesUnlessCustom();
   if (Accounts) view_.Resort();
-  Info.Modified = false;
+  SetModified(false);
   view_.RefreshTitle();
   view_.RefreshFileState();
+  if (!Accounts) view_.ShowAccount(-1);
   return FileLoaded;
 }
 
-bool TDocumentSession::SaveFile() {
-  if (!Accounts) return false;
-  if (!Info.FileName.empty()) {
-    options_.LastFile = Info.FileName;
-    PreviouslyUnencrypted = !Info.Encrypted;
-  }
-  const bool written = tw::WritePassFile(Info, Accounts.get(), categories_, ask_);
-  if (written && options_.MRUUse) AddRecentFile(Info.FileName);
-  view_.RefreshTitle();
-  return written;
-}
-
 void TDocumentSession::CloseFile(bool refresh) {
+  view_.ResetIdle();
+  view_.ClearFilter();
+  view_.ClearAccountView();
   Accounts.reset();
   FileLoaded = false;
   categories_ = tw::TCategoryTable();
   categories_.InstallStandardCategories(names_, ask_);
   tw::OverwriteWithFiller(Info.AccessPassphrase);
   tw::ResetPassFileInfo(Info);
+  ReleaseLock();
   if (refresh) view_.RefreshFileState();
+  view_.ShowAccount(-1);
   view_.RefreshTitle();
 }
 
+bool TDocumentSession::NewFile() {
+  view_.ResetIdle();
+  if (!QuerySaveChanges()) return false;
+  std::optional<tw::TPassFileInfo> chosen;
+  if (services_.NewFileDialog) {
+    tw::TPassFileInfo fresh;
+    DialogScope scope(*this);
+    chosen = services_.NewFileDialog->Run(TNewFileMode::New, fresh);
+  }
+  if (!chosen) return false;
+  const bool written = NewFile(*chosen);
+  tw::OverwriteWithFiller(chosen->AccessPassphrase);
+  return written;
+}
+
 bool TDocumentSession::NewFile(const tw::TPassFileInfo& info) {
+  std::optional<lx::FileLock> lock;
+  if (LockFor(info.FileName, false, lock) != LockOutcome::Locked) return false;
   CloseFile(false);
   Info = info;
+  HoldLock(std::move(lock), info.FileName, false);
+  view_.ClearAccountView();
   Accounts = std::make_unique<tw::TAccountList>();
-  const bool written = SaveFile();
-  Info.Modified = !written;
+  const bool written = Write();
+  SetModified(!written);
   FileLoaded = true;
   view_.RefreshFileState();
-  view_.Resort();
+  Accounts->SetSortOrder(options_.SortOrder);
+  Accounts->Sort(categories_);
+  view_.RefreshTitle();
+  view_.RefreshSelectionCommands();
+  return written;
+}
+
+// --- saving --------------------------------------------------------------------------------------
+
+bool TDocumentSession::Write() {
+  if (!Info.FileName.empty()) {
+    options_.LastFile = Info.FileName;
+    PreviouslyUnencrypted = !Info.Encrypted;
+  }
+  bool written;
+  {
+    DialogScope scope(*this);
+    written = tw::WritePassFile(Info, Accounts.get(), categories_, ask_);
+  }
+  if (written && options_.MRUUse) AddRecentFile(Info.FileName);
   view_.RefreshTitle();
   return written;
+}
+
+bool TDocumentSession::MakeBackup() {
+  if (!options_.MakeBackup || !Exists(Info.FileName)) return true;
+  if (PreviouslyUnencrypted && Info.Encrypted) {
+    switch (
+        Ask(kUnencryptedBackupText, "Confirmation", MsgKind::Warning, MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: break;
+    case MsgAnswer::No: return true;
+    default: return false;
+    }
+  }
+  // The file stays where it is until the new one replaces it whole: the backup is a second name
+  // of its data (or a copy), never the file moved away.
+  try {
+    lx::LinkOrCopyFile(Info.FileName, Info.FileName + ".bak");
+    return true;
+  } catch (const lx::Error&) {
+    return Ask(kBackupFailedText, "Confirmation", MsgKind::Warning, MsgButtons::YesNo) ==
+           MsgAnswer::Yes;
+  }
+}
+
+bool TDocumentSession::SaveFile() {
+  view_.ResetIdle();
+  if (!Accounts) return false;
+  if (readOnly_ && !Info.FileName.empty()) {
+    Ask("The password file\r" + Info.FileName +
+            "\ris open read-only because another program is using it, so it cannot be saved. "
+            "Use Save As to keep your changes in another file.",
+        "Error", MsgKind::Error, MsgButtons::Ok);
+    return false;
+  }
+  if (!Info.FileName.empty() && !MakeBackup()) return false;
+  return Write();
+}
+
+void TDocumentSession::TakeDialogFields(const tw::TPassFileInfo& from) {
+  Info.FileName = from.FileName;
+  Info.Encrypted = from.Encrypted;
+  tw::OverwriteWithFiller(Info.AccessPassphrase);
+  Info.AccessPassphrase = from.AccessPassphrase;
+  Info.Algorithm = from.Algorithm;
+  Info.Comment = from.Comment;
+}
+
+bool TDocumentSession::SaveFileAs() {
+  view_.ResetIdle();
+  std::optional<tw::TPassFileInfo> chosen;
+  if (services_.NewFileDialog) {
+    tw::TPassFileInfo from;
+    from.FileName = Info.FileName;
+    from.Algorithm = Info.Algorithm;
+    from.Comment = Info.Comment;
+    DialogScope scope(*this);
+    chosen = services_.NewFileDialog->Run(TNewFileMode::New, from);
+  }
+  if (!chosen) return false;
+  std::optional<lx::FileLock> lock;
+  const bool locked = LockFor(chosen->FileName, false, lock) == LockOutcome::Locked;
+  if (locked) {
+    TakeDialogFields(*chosen);
+    HoldLock(std::move(lock), Info.FileName, false);
+  }
+  tw::OverwriteWithFiller(chosen->AccessPassphrase);
+  return locked && SaveFile();
+}
+
+bool TDocumentSession::ChangePassphrase() {
+  view_.ResetIdle();
+  if (!FileLoaded) return false;
+  std::optional<tw::TPassFileInfo> chosen;
+  if (services_.NewFileDialog) {
+    tw::TPassFileInfo from;
+    from.FileName = Info.FileName;
+    from.Algorithm = Info.Algorithm;
+    from.Comment = Info.Comment;
+    DialogScope scope(*this);
+    chosen = services_.NewFileDialog->Run(TNewFileMode::Change, from);
+  }
+  if (!chosen) return false;
+  // The name is the open file's: the dialog cannot change it in this mode.
+  chosen->FileName = Info.FileName;
+  TakeDialogFields(*chosen);
+  tw::OverwriteWithFiller(chosen->AccessPassphrase);
+  SetModified(true);
+  view_.RefreshTitle();
+  return true;
+}
+
+// --- copy, auto save -----------------------------------------------------------------------------
+
+void TDocumentSession::CopyFileTo() {
+  view_.ResetIdle();
+  if (!FileLoaded) return;
+  std::optional<std::string> folder;
+  if (services_.FileDialogs) {
+    TFolderRequest request;
+    request.Caption = "Select folder";
+    request.Text = "File will be copied to folder you select.";
+    request.StartFolder = options_.LastCopyPath;
+    DialogScope scope(*this);
+    folder = services_.FileDialogs->BrowseFolder(request);
+  }
+  if (!folder || !QuerySaveChanges()) return;
+  const std::string target = lx::IncludeTrailingSeparator(*folder) +
+                             std::filesystem::path(Info.FileName).filename().string();
+  options_.LastCopyPath = *folder;
+  if (SameFile(target, Info.FileName)) {
+    Ask("Cannot copy the password file onto itself:\r" + target + "\rChoose another folder.",
+        "Error", MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  if (Exists(target) && Ask("OK to overwrite target file\r" + target + "?", "Warning",
+                            MsgKind::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+    return;
+  view_.SetBusy(true);
+  try {
+    lx::CopyFileAtomically(Info.FileName, target);
+  } catch (const lx::Error& e) {
+    view_.SetBusy(false);
+    Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  view_.SetBusy(false);
+  Ask("Copied password file to\r" + target, "Information", MsgKind::Information, MsgButtons::Ok);
+}
+
+void TDocumentSession::ToggleAutoSave() {
+  view_.ResetIdle();
+  if (options_.AutoSave && options_.HideUnloadsFile &&
+      Ask(kDisableAutoSaveText, "Warning", MsgKind::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok)
+    return;
+  options_.AutoSave = !options_.AutoSave;
+  view_.ApplyAutoSaveMark();
+  view_.RefreshTitle();
 }
 
 tw::TPassFileRead TDocumentSession::ReadForMerge(tw::TPassFileInfo& info) {

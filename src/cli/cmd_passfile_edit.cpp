@@ -7,7 +7,6 @@
 #include "app/new_file_rules.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
-#include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "lx/charset.h"
 #include "lx/error.h"
@@ -72,9 +71,6 @@ int NewCommand(Context& ctx) {
       return 1;
     }
   }
-  auto lock = LockPassFile(ctx, path);
-  if (!lock) return 1;
-
   tw::TPassFileInfo info;
   info.FileName = path;
   info.Encrypted = encrypted;
@@ -97,9 +93,6 @@ int PasswdCommand(Context& ctx) {
     return 2;
   }
   const std::string path = args.positional[0];
-  // A missing file is the reader's to report; no lock file is made beside a name that is not there.
-  std::optional<lx::FileLock> lock;
-  if (std::filesystem::exists(path) && !(lock = LockPassFile(ctx, path))) return 1;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;
@@ -108,6 +101,8 @@ int PasswdCommand(Context& ctx) {
   } else {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
+    // A script cannot answer whether to keep the readable file as the backup: it is not kept.
+    if (!doc.Info.Encrypted && !ctx.passphrases.Interactive()) doc.SetMakeBackup(false);
     doc.Info.Encrypted = true;
     tw::WipeString(doc.Info.AccessPassphrase);
     doc.Info.AccessPassphrase = *passphrase;

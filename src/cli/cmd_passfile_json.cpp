@@ -20,7 +20,7 @@ int DumpCommand(Context& ctx) {
     return 2;
   }
   CliAsk ask(ctx);
-  PassFileDocument doc(ctx, ask);
+  PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(args.positional[0], doc)) return 1;
   WriteDocumentJson(doc, ctx.out);
   return 0;

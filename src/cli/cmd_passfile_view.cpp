@@ -47,7 +47,7 @@ int InfoCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "info FILE");
   if (!path) return 2;
   CliAsk ask(ctx);
-  PassFileDocument doc(ctx, ask);
+  PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
   const tw::TPassFileInfo& info = doc.Info;
   const std::filesystem::path full = std::filesystem::absolute(*path);
@@ -68,7 +68,7 @@ int ListCommand(Context& ctx) {
   auto path = OnlyFile(ctx, "list FILE");
   if (!path) return 2;
   CliAsk ask(ctx);
-  PassFileDocument doc(ctx, ask);
+  PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
   for (int i = 0; i < doc.Accounts->Count(); ++i)
     ctx.out << AnsiTerminalText(doc.Accounts->Items(i).Name) << '\n';
@@ -88,7 +88,7 @@ int ShowCommand(Context& ctx) {
     return 2;
   }
   CliAsk ask(ctx);
-  PassFileDocument doc(ctx, ask);
+  PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(args.positional[0], doc)) return 1;
   const int index = doc.Accounts->IndexOfName(*name);
   if (index < 0) {

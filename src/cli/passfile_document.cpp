@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "passfile/secure_memory.h"
 
@@ -17,8 +18,18 @@ lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
   return answer;
 }
 
-PassFileDocument::PassFileDocument(Context& ctx, lx::IAsk& ask)
-    : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {}
+PassFileDocument::PassFileDocument(Context& ctx, lx::IAsk& ask, FileAccess access)
+    : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {
+  if (access == FileAccess::Read) {
+    Session.OnFileInUse = [](const std::string&, bool) { return true; };
+    return;
+  }
+  Session.LockWait = ctx.lockWait;
+  Session.OnFileInUse = [&ctx](const std::string& path, bool) {
+    ReportFileInUse(ctx, path);
+    return false;
+  };
+}
 
 bool OpenPassFile(const std::string& path, PassFileDocument& doc) {
   return doc.Session.OpenFile(path);

@@ -25,11 +25,20 @@ private:
   Context& ctx_;
 };
 
+// Whether a command only reads the file or writes it back.
+enum class FileAccess { Read, Write };
+
+// The session holds the opened file's lock. A command that writes waits ctx.lockWait for another
+// program to finish with the file and refuses it after that; a command that reads opens a file in
+// use as it is, without waiting.
 class PassFileDocument {
 public:
-  PassFileDocument(Context& ctx, lx::IAsk& ask);
+  PassFileDocument(Context& ctx, lx::IAsk& ask, FileAccess access = FileAccess::Write);
   PassFileDocument(const PassFileDocument&) = delete;
   PassFileDocument& operator=(const PassFileDocument&) = delete;
+
+  // Whether a save keeps the previous file as "<name>.bak" (the settings say at first).
+  void SetMakeBackup(bool on) { options_.MakeBackup = on; }
 
   // The factory names and the built-in icons unless the file carries its own categories.
   tw::TCategoryTable Categories;

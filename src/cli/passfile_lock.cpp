@@ -7,10 +7,13 @@ namespace cli {
 
 std::optional<lx::FileLock> LockPassFile(Context& ctx, const std::string& path) {
   auto lock = lx::FileLock::Acquire(path, ctx.lockWait);
-  if (!lock)
-    ctx.err << "tallowin-cli: the password file \"" << path
-            << "\" is in use by another program; try again when it is done\n";
+  if (!lock) ReportFileInUse(ctx, path);
   return lock;
+}
+
+void ReportFileInUse(Context& ctx, const std::string& path) {
+  ctx.err << "tallowin-cli: the password file \"" << path
+          << "\" is in use by another program; try again when it is done\n";
 }
 
 } // namespace cli

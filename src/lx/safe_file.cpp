@@ -182,6 +182,49 @@ void WriteFileAtomically(const std::string& target, std::string_view data) {
   writer.Commit();
 }
 
+void CopyFileAtomically(const std::string& source, const std::string& target) {
+  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error(SystemMessage(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  AtomicFileWriter writer(target);
+  char piece[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(SystemMessage(errno));
+    if (n == 0) break;
+    writer.Write(piece, static_cast<size_t>(n));
+  }
+  writer.Commit();
+}
+
+void LinkOrCopyFile(const std::string& source, const std::string& target) {
+  const std::string real = ReplacedFile(target);
+  RemoveStaleTemporaries(real);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string temp = TemporaryName(real);
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      // File systems without hard links, or a file with too many of them.
+      if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == EOPNOTSUPP)
+        return CopyFileAtomically(source, target);
+      throw Error(SystemMessage(errno));
+    }
+    if (::rename(temp.c_str(), real.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      throw Error(SystemMessage(err));
+    }
+    // When target already was a name of the same data, the rename does nothing and keeps temp.
+    ::unlink(temp.c_str());
+    return;
+  }
+  throw Error(SystemMessage(EEXIST));
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(SystemMessage(errno ? errno : ENOENT));

@@ -44,6 +44,14 @@ std::string ReplacedFile(const std::string& path);
 // The whole content in one go.
 void WriteFileAtomically(const std::string& target, std::string_view data);
 
+// Copies source's bytes, in pieces, into target through AtomicFileWriter. Throws lx::Error.
+void CopyFileAtomically(const std::string& source, const std::string& target);
+
+// Makes target a second name of source's data, replacing target in one step: a hard link made
+// under a temporary name and renamed over it, or, where the file system has no hard links, a copy
+// as above. Source is never moved, so it survives any failure. Throws lx::Error.
+void LinkOrCopyFile(const std::string& source, const std::string& target);
+
 // The whole file as bytes; throws lx::Error with the system's message when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -598,6 +598,10 @@ TEST_F(CliPassFileTest, APasswordFileInUseIsLeftAlone) {
                              "\" is in use by another program; try again when it is done\n");
       EXPECT_EQ(lx::ReadWholeFile(file), before);
     }
+    // Reading needs no lock: the file is read as it is, at once.
+    auto listed = runWaiting({"list", file}, "");
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
   }
   auto released = runWaiting({"passwd", file}, "a new passphrase\n");
   EXPECT_EQ(released.code, 0) << released.err;

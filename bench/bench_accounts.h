@@ -1,0 +1,57 @@
+// The accounts the password-file benchmarks read and write: 100,000 of about 200 bytes each,
+// drawn from a fixed sequence so that every run works on the same data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/account.h"
+#include "core/account_list.h"
+#include "lx/ansi_string.h"
+
+namespace bench_support {
+
+inline constexpr int kAccounts = 100000;
+
+// Printable text of a length between lo and hi, drawn from a fixed sequence.
+class Text {
+public:
+  lx::AnsiString Next(int lo, int hi) {
+    const int n = lo + static_cast<int>(Draw() % static_cast<unsigned>(hi - lo + 1));
+    lx::AnsiString s(static_cast<std::size_t>(n), ' ');
+    for (auto& c : s)
+      c = static_cast<char>('a' + Draw() % 26);
+    return s;
+  }
+  std::uint32_t Draw() {
+    x_ ^= x_ << 13, x_ ^= x_ >> 17, x_ ^= x_ << 5;
+    return x_;
+  }
+
+private:
+  std::uint32_t x_ = 2463534242u;
+};
+
+// Field lengths averaging 154 characters, which with the lengths, category and dates of a
+// record make about 200 bytes.
+inline std::unique_ptr<tw::TAccountList> MakeAccounts() {
+  auto list = std::make_unique<tw::TAccountList>();
+  Text text;
+  for (int i = 0; i < kAccounts; ++i) {
+    auto a = std::make_unique<tw::TAccount>();
+    a->Name = text.Next(12, 28);
+    a->Username = text.Next(8, 20);
+    a->Passphrase = text.Next(12, 24);
+    a->URL = "https://" + text.Next(17, 37);
+    a->Email = text.Next(15, 29);
+    a->Memo = text.Next(10, 40);
+    a->Note = text.Next(10, 30);
+    a->Category = static_cast<std::int32_t>(text.Draw() % 30);
+    a->Expires = 45000 + text.Draw() % 1000;
+    list->Add(std::move(a));
+  }
+  return list;
+}
+
+} // namespace bench_support

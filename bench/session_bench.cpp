@@ -1,0 +1,191 @@
+// Opening and saving a password file of 100,000 accounts through the document session (the
+// passphrase prompt answered at once, the backup made, the lock taken), beside the reader and the
+// writer alone in the same run. Prints what the session adds after the table.
+//
+// The files live in $TALLOWIN_BENCH_DIR, else /dev/shm when it exists, else the temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/document_session.h"
+#include "bench_accounts.h"
+#include "core/category_table.h"
+#include "lx/ask.h"
+#include "passfile/passfile_io.h"
+#include "passfile/passphrase_prompt.h"
+
+namespace {
+
+using bench_support::kAccounts;
+constexpr const char* kPassphrase = "benchmark passphrase";
+
+class SilentAsk : public lx::IAsk {
+public:
+  lx::MsgAnswer Show(const std::string& text, const std::string&, lx::MsgKind,
+                     lx::MsgButtons) override {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    return lx::MsgAnswer::Cancel;
+  }
+};
+
+class FixedPrompt : public tw::IPassphrasePrompt {
+public:
+  lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
+};
+
+std::string BenchFolder() {
+  if (const char* dir = std::getenv("TALLOWIN_BENCH_DIR")) return dir;
+  if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+  return std::filesystem::temp_directory_path().string();
+}
+
+std::string FileName(const char* what) {
+  return BenchFolder() + "/tallowin_session_bench_" + std::to_string(::getpid()) + "_" + what +
+         ".ack";
+}
+
+// The file that is opened, written once.
+const std::string& ReadFile() {
+  static const std::string path = [] {
+    std::string p = FileName("read");
+    auto list = bench_support::MakeAccounts();
+    tw::TPassFileInfo info;
+    info.FileName = p;
+    info.AccessPassphrase = kPassphrase;
+    tw::TCategoryTable categories;
+    SilentAsk ask;
+    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
+    return p;
+  }();
+  return path;
+}
+
+app::TTallowinOptions SessionOptions() {
+  app::TTallowinOptions options;
+  options.MRUUse = true;
+  options.MRUCount = 5;
+  options.MakeBackup = true;
+  options.AutoSave = false;
+  return options;
+}
+
+void ReadAlone(benchmark::State& state) {
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  SilentAsk ask;
+  for (auto _ : state) {
+    tw::TPassFileInfo info;
+    info.FileName = ReadFile();
+    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
+    if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+}
+
+void OpenThroughSession(benchmark::State& state) {
+  app::TTallowinOptions options = SessionOptions();
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  SilentAsk ask;
+  app::TDocumentSession session(options, categories, ask, prompt);
+  for (auto _ : state) {
+    if (!session.OpenFile(ReadFile()) || session.Accounts->Count() != kAccounts)
+      state.SkipWithError("open failed");
+    // Releasing the list is left out here as above.
+    state.PauseTiming();
+    session.CloseFile();
+    state.ResumeTiming();
+  }
+}
+
+void WriteAlone(benchmark::State& state) {
+  auto list = bench_support::MakeAccounts();
+  tw::TCategoryTable categories;
+  SilentAsk ask;
+  tw::TPassFileInfo info;
+  info.FileName = FileName("write");
+  info.AccessPassphrase = kPassphrase;
+  for (auto _ : state)
+    if (!tw::WritePassFile(info, list.get(), categories, ask)) state.SkipWithError("write failed");
+  std::filesystem::remove(info.FileName);
+}
+
+// Every save after the first also replaces the backup.
+void SaveThroughSession(benchmark::State& state) {
+  app::TTallowinOptions options = SessionOptions();
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  SilentAsk ask;
+  app::TDocumentSession session(options, categories, ask, prompt);
+  tw::TPassFileInfo info;
+  info.FileName = FileName("save");
+  info.AccessPassphrase = kPassphrase;
+  if (!session.NewFile(info)) std::abort();
+  session.Accounts = bench_support::MakeAccounts();
+  for (auto _ : state) {
+    session.Info.Modified = true;
+    if (!session.SaveFile()) state.SkipWithError("save failed");
+  }
+  session.CloseFile();
+  std::filesystem::remove(info.FileName);
+  std::filesystem::remove(info.FileName + ".bak");
+  std::filesystem::remove(info.FileName + ".lock");
+}
+
+BENCHMARK(ReadAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(OpenThroughSession)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(WriteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(SaveThroughSession)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+
+// Keeps the median CPU and real time of every benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+        continue;
+      cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      real_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void PrintSummary() const {
+    auto added = [](const std::map<std::string, double>& t, const char* a, const char* b) {
+      auto x = t.find(a), y = t.find(b);
+      return x == t.end() || y == t.end() ? 0.0 : (x->second / y->second - 1) * 100;
+    };
+    std::printf(
+        "\nWhat the session adds (medians; CPU time, real time in brackets; goal <= 5%%)\n");
+    std::printf("  open / read alone   %+.1f%% [%+.1f%%]\n",
+                added(cpu_, "OpenThroughSession", "ReadAlone"),
+                added(real_, "OpenThroughSession", "ReadAlone"));
+    std::printf("  save / write alone  %+.1f%% [%+.1f%%]\n",
+                added(cpu_, "SaveThroughSession", "WriteAlone"),
+                added(real_, "SaveThroughSession", "WriteAlone"));
+  }
+
+private:
+  std::map<std::string, double> cpu_, real_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ReadFile();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  std::filesystem::remove(ReadFile());
+  std::filesystem::remove(ReadFile() + ".lock");
+  return 0;
+}
