@@ -6,6 +6,7 @@
 
 #include "lx/error.h"
 #include "lx/file_info.h"
+#include "lx/strings.h"
 
 namespace app {
 namespace {
@@ -13,6 +14,15 @@ void ShowError(lx::IAsk& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 } // namespace
+
+std::string CompleteNewFileName(std::string_view typed, const std::string& documentsFolder) {
+  std::string name = lx::StripQuotes(typed);
+  if (name.empty() || name.back() == '/') return name;
+  std::filesystem::path path(name);
+  if (name.find('/') == std::string::npos) path = std::filesystem::path(documentsFolder) / path;
+  path.replace_extension(kPassFileExtension);
+  return path.string();
+}
 
 bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask) {
   return ask.Show(lx::Format("File \"%s\" already exists. Overwrite existing file?", {path}),

@@ -10,11 +10,21 @@
 
 namespace app {
 
-// A new file's comment holds at most this many characters.
+// A new file's comment holds at most this many characters, a typed passphrase at most 127.
 inline constexpr std::size_t kNewFileCommentLength = 80;
+inline constexpr std::size_t kNewFilePassphraseLength = 127;
+
+// The extension of password files.
+inline constexpr std::string_view kPassFileExtension = ".ack";
 
 // The field a failed check puts the focus on.
-enum class TNewFileField { None, FileName, Passphrase, Verify, Algorithm };
+enum class TNewFileField { None, FileName, Comment, Passphrase, Verify, Algorithm };
+
+// The name a new file is written under, from the name as typed: one pair of enclosing quotes
+// removed, a bare name (no folder) placed in documentsFolder, and the extension replaced by
+// ".ack" (added when there is none). A name without a file part (empty, or ending in "/") is left
+// for the validity check to refuse.
+std::string CompleteNewFileName(std::string_view typed, const std::string& documentsFolder);
 
 // "File "%s" already exists. Overwrite existing file?"; true when the user answers OK.
 bool ConfirmOverwrite(const std::string& path, lx::IAsk& ask);

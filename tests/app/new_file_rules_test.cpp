@@ -68,3 +68,28 @@ TEST(NewFileRules, AnExistingFileNeedsOkAndANewNameMustBeValid) {
   EXPECT_EQ(ask.Last().text, "\"" + invalid + "\" is not a valid file name.");
   EXPECT_EQ(app::CheckNewFileName((tmp.Path() / "fine.ack").string(), ask), TNewFileField::None);
 }
+
+TEST(NewFileRules, CompletesTheNameThatIsWritten) {
+  const std::string docs = "/home/u/Documents";
+  struct Case {
+    const char* typed;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"secrets", docs + "/secrets.ack"},
+      {"\"secrets\"", docs + "/secrets.ack"},
+      {"secrets.txt", docs + "/secrets.ack"},
+      {"Pw.ACK", docs + "/Pw.ack"},
+      {"archive.tar.gz", docs + "/archive.tar.ack"},
+      {".hidden", docs + "/.hidden.ack"},
+      {"'/srv/my files/pw'", "/srv/my files/pw.ack"},
+      {"/srv/v1.2/pw", "/srv/v1.2/pw.ack"},
+      {"sub/pw.ack", "sub/pw.ack"}, // a relative folder is the user's own choice
+      {"", ""},                     // nothing to complete: the validity check refuses it
+      {"/srv/", "/srv/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(app::CompleteNewFileName(c.typed, docs), c.written);
+  }
+}

@@ -1,0 +1,220 @@
+// The new-file dialog's widgets; its rules are in the controller.
+#include "ui/new_file_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "app/documents_folder.h"
+#include "platform/qt_text.h"
+#include "ui/secret_field.h"
+
+namespace ui {
+namespace {
+QString Text(const char* text) { return QString::fromUtf8(text); }
+QString AccessibleText(const char* label) { return Text(label).remove('&').remove(':').trimmed(); }
+// The messages of the program use CR LF; Qt breaks lines at LF.
+QString Lines(const std::string& text) { return QString::fromStdString(text).remove('\r'); }
+} // namespace
+
+TForm_NewFile::TForm_NewFile(app::TNewFileController& controller, QWidget* parent)
+    : QDialog(parent), controller_(controller) {
+  setObjectName("Form_NewFile");
+  setModal(true);
+
+  title_ = new QLabel(this);
+  title_->setObjectName("TitleLabel");
+  QFont bold = title_->font();
+  bold.setBold(true);
+  title_->setFont(bold);
+
+  auto* grid = new QGridLayout;
+  int row = 0;
+  auto addField = [&](const char* label, QWidget* field, const char* name, QWidget* extra) {
+    auto* l = new QLabel(Text(label), this);
+    l->setBuddy(field);
+    field->setObjectName(name);
+    field->setAccessibleName(AccessibleText(label));
+    grid->addWidget(l, row, 0);
+    grid->addWidget(field, row, 1, 1, extra ? 1 : 2);
+    if (extra) grid->addWidget(extra, row, 2);
+    ++row;
+  };
+
+  fileEdit_ = new QLineEdit(this);
+  auto* browse = new QPushButton(Text(app::kNewFileBrowseButton), this);
+  browse->setObjectName("BrowseButton");
+  browse->setAccessibleName("Browse");
+  addField(app::kNewFileFileLabel, fileEdit_, "FileEdit", browse);
+
+  commentEdit_ = new QLineEdit(this);
+  commentEdit_->setMaxLength(static_cast<int>(app::kNewFileCommentLength));
+  addField(app::kNewFileCommentLabel, commentEdit_, "CommentEdit", nullptr);
+
+  passphraseEdit_ = new QLineEdit(this);
+  verifyEdit_ = new QLineEdit(this);
+  for (QLineEdit* e : {passphraseEdit_, verifyEdit_}) {
+    e->setEchoMode(QLineEdit::Password);
+    e->setMaxLength(static_cast<int>(app::kNewFilePassphraseLength));
+  }
+  addField(app::kNewFilePassphraseLabel, passphraseEdit_, "PassphraseEdit", nullptr);
+  addField(app::kNewFileVerifyLabel, verifyEdit_, "VerifyEdit", nullptr);
+
+  algorithm_ = new QComboBox(this);
+  for (const char* name : app::kNewFileAlgorithms)
+    algorithm_->addItem(Text(name));
+  addField(app::kNewFileAlgorithmLabel, algorithm_, "AlgorithmList", nullptr);
+
+  doNotEncrypt_ = new QCheckBox(Text(app::kNewFileDoNotEncrypt), this);
+  doNotEncrypt_->setObjectName("DoNotEncryptCheck");
+  doNotEncrypt_->setAccessibleName(AccessibleText(app::kNewFileDoNotEncrypt));
+  auto* tips = new QPushButton(Text(app::kNewFileTipsButton), this);
+  tips->setObjectName("TipsButton");
+  tips->setAccessibleName(AccessibleText(app::kNewFileTipsButton));
+  grid->addWidget(doNotEncrypt_, row, 1);
+  grid->addWidget(tips, row, 2);
+  ++row;
+
+  warning_ = new QLabel(Text(app::kNewFileNotEncryptedWarning), this);
+  warning_->setObjectName("NotEncryptedWarning");
+  warning_->setAccessibleName(Text(app::kNewFileNotEncryptedWarning));
+  QPalette red = warning_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  warning_->setPalette(red);
+  warning_->hide();
+  grid->addWidget(warning_, row, 1, 1, 2);
+  grid->setColumnStretch(1, 1);
+
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  const std::pair<QDialogButtonBox::StandardButton, const char*> named[] = {
+      {QDialogButtonBox::Ok, "OK"},
+      {QDialogButtonBox::Cancel, "Cancel"},
+      {QDialogButtonBox::Help, "Help"}};
+  for (auto [button, name] : named) {
+    buttons->button(button)->setObjectName(QString(name) + "Button");
+    buttons->button(button)->setAccessibleName(name);
+  }
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+
+  controls_ = {{app::TNewFileControl::FileName, fileEdit_},
+               {app::TNewFileControl::Browse, browse},
+               {app::TNewFileControl::Passphrase, passphraseEdit_},
+               {app::TNewFileControl::Verify, verifyEdit_},
+               {app::TNewFileControl::Algorithm, algorithm_},
+               {app::TNewFileControl::DoNotEncrypt, doNotEncrypt_},
+               {app::TNewFileControl::Tips, tips}};
+
+  connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] {
+    if (controller_.OkPressed()) accept();
+  });
+  connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
+  connect(buttons->button(QDialogButtonBox::Help), &QPushButton::clicked, this,
+          [this] { controller_.HelpClicked(); });
+  connect(browse, &QPushButton::clicked, this, [this] { controller_.BrowseClicked(); });
+  connect(tips, &QPushButton::clicked, this, [this] { controller_.TipsClicked(); });
+  connect(doNotEncrypt_, &QCheckBox::clicked, this, [this] { controller_.DoNotEncryptClicked(); });
+  auto* show = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7), this);
+  connect(show, &QShortcut::activated, this, [this] { controller_.ShowPassphraseKey(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title_);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  resize(480, sizeHint().height());
+}
+
+void TForm_NewFile::SetCaption(const std::string& caption, const std::string& title) {
+  setWindowTitle(QString::fromStdString(caption));
+  title_->setText(QString::fromStdString(title));
+  title_->setAccessibleName(title_->text());
+}
+
+std::string TForm_NewFile::FileName() const { return fileEdit_->text().toStdString(); }
+void TForm_NewFile::SetFileName(const std::string& path) {
+  fileEdit_->setText(QString::fromStdString(path));
+}
+
+std::optional<std::string> TForm_NewFile::Comment() const {
+  return platform::ToAnsi(commentEdit_->text());
+}
+void TForm_NewFile::SetComment(const std::string& comment) {
+  commentEdit_->setText(platform::FromAnsi(comment));
+}
+
+std::optional<std::string> TForm_NewFile::Passphrase() const {
+  return ReadSecret(*passphraseEdit_);
+}
+std::optional<std::string> TForm_NewFile::Verify() const { return ReadSecret(*verifyEdit_); }
+
+void TForm_NewFile::ClearPassphrases() {
+  OverwritePassphrases([](std::size_t) { return std::string(); });
+}
+
+void TForm_NewFile::OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) {
+  OverwriteSecret(*passphraseEdit_, filler);
+  OverwriteSecret(*verifyEdit_, filler);
+}
+
+int TForm_NewFile::Algorithm() const { return algorithm_->currentIndex(); }
+void TForm_NewFile::SetAlgorithm(int index) { algorithm_->setCurrentIndex(index); }
+
+bool TForm_NewFile::DoNotEncrypt() const { return doNotEncrypt_->isChecked(); }
+void TForm_NewFile::SetDoNotEncrypt(bool checked) { doNotEncrypt_->setChecked(checked); }
+
+void TForm_NewFile::SetEnabled(app::TNewFileControl control, bool enabled) {
+  controls_.at(control)->setEnabled(enabled);
+}
+
+void TForm_NewFile::ShowNotEncryptedWarning(bool visible) { warning_->setVisible(visible); }
+
+void TForm_NewFile::ShowPassphraseInClear(bool clear) {
+  passphraseEdit_->setEchoMode(clear ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TForm_NewFile::Focus(app::TNewFileField field) {
+  switch (field) {
+  case app::TNewFileField::None: return;
+  case app::TNewFileField::FileName: fileEdit_->setFocus(); return;
+  case app::TNewFileField::Comment: commentEdit_->setFocus(); return;
+  case app::TNewFileField::Passphrase: passphraseEdit_->setFocus(); return;
+  case app::TNewFileField::Verify: verifyEdit_->setFocus(); return;
+  case app::TNewFileField::Algorithm: algorithm_->setFocus(); return;
+  }
+}
+
+void TForm_NewFile::ShowTips(const std::string& title, const std::string& heading,
+                             const std::string& text) {
+  QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
+                  QString::fromStdString(heading), QMessageBox::Ok, this);
+  box.setObjectName("TipsBox");
+  box.setInformativeText(Lines(text));
+  box.exec();
+}
+
+std::pair<int, int> TForm_NewFile::Position() const { return {pos().x(), pos().y()}; }
+
+void TForm_NewFile::MoveTo(int left, int top) {
+  // A position left from a screen that is gone would put the dialog out of reach.
+  if (QGuiApplication::screenAt(QPoint(left, top))) move(left, top);
+}
+
+QtNewFileDialog::QtNewFileDialog(const app::TTallowinOptions& options, lx::IAsk& ask,
+                                 app::IFileDialogs& files, lx::IRandom& random,
+                                 std::string mruFileName, QWidget* parent)
+    : controller_(options, ask, files, ticker_, random,
+                  app::DocumentsFolder(lx::ProcessEnvironment()), std::move(mruFileName),
+                  [parent](app::TNewFileController& c) {
+                    return std::make_unique<TForm_NewFile>(c, parent);
+                  }) {}
+
+} // namespace ui

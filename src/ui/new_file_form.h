@@ -1,0 +1,75 @@
+// The new-file dialog (new file, save as, change of passphrase) as a Qt dialog, and the dialog of
+// the program wired from it.
+#pragma once
+
+#include <QDialog>
+#include <map>
+
+#include "app/new_file_controller.h"
+#include "platform/qt_ticker.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ui {
+
+class TForm_NewFile : public QDialog, public app::INewFileView {
+  Q_OBJECT
+public:
+  TForm_NewFile(app::TNewFileController& controller, QWidget* parent = nullptr);
+
+  void SetCaption(const std::string& caption, const std::string& title) override;
+  std::string FileName() const override;
+  void SetFileName(const std::string& path) override;
+  std::optional<std::string> Comment() const override;
+  void SetComment(const std::string& comment) override;
+  std::optional<std::string> Passphrase() const override;
+  std::optional<std::string> Verify() const override;
+  void ClearPassphrases() override;
+  void OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) override;
+  int Algorithm() const override;
+  void SetAlgorithm(int index) override;
+  bool DoNotEncrypt() const override;
+  void SetDoNotEncrypt(bool checked) override;
+  void SetEnabled(app::TNewFileControl control, bool enabled) override;
+  void ShowNotEncryptedWarning(bool visible) override;
+  void ShowPassphraseInClear(bool clear) override;
+  void Focus(app::TNewFileField field) override;
+  void ShowTips(const std::string& title, const std::string& heading,
+                const std::string& text) override;
+  std::pair<int, int> Position() const override;
+  void MoveTo(int left, int top) override;
+  bool Execute() override { return exec() == QDialog::Accepted; }
+
+private:
+  app::TNewFileController& controller_;
+  QLabel* title_;
+  QLineEdit* fileEdit_;
+  QLineEdit* commentEdit_;
+  QLineEdit* passphraseEdit_;
+  QLineEdit* verifyEdit_;
+  QComboBox* algorithm_;
+  QCheckBox* doNotEncrypt_;
+  QLabel* warning_;
+  std::map<app::TNewFileControl, QWidget*> controls_;
+};
+
+// What the document session opens: a fresh dialog for every run, on the Qt tick, placing bare
+// names in the XDG documents folder and keeping its position in the MRU file.
+class QtNewFileDialog : public app::INewFileDialog {
+public:
+  QtNewFileDialog(const app::TTallowinOptions& options, lx::IAsk& ask, app::IFileDialogs& files,
+                  lx::IRandom& random, std::string mruFileName, QWidget* parent = nullptr);
+  std::optional<tw::TPassFileInfo> Run(app::TNewFileMode mode,
+                                       const tw::TPassFileInfo& from) override {
+    return controller_.Run(mode, from);
+  }
+
+private:
+  platform::QtTicker ticker_;
+  app::TNewFileController controller_;
+};
+
+} // namespace ui
