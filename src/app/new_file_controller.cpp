@@ -165,7 +165,7 @@ bool TNewFileController::OkPressed() {
   }
   if (auto field = CheckNewFileName(name, ask_); field != TNewFileField::None) return Fail(field);
 
-  std::optional<std::string> comment = view_->Comment();
+  std::optional<lx::AnsiString> comment = view_->Comment();
   if (!comment) {
     ShowError(ask_, "The comment holds a character that a password file cannot hold.");
     return Fail(TNewFileField::Comment);
@@ -185,10 +185,10 @@ bool TNewFileController::OkPressed() {
     return true;
   }
 
-  std::optional<std::string> passphrase = view_->Passphrase();
-  std::optional<std::string> verify = view_->Verify();
+  std::optional<lx::AnsiString> passphrase = view_->Passphrase();
+  std::optional<lx::AnsiString> verify = view_->Verify();
   struct Wipe {
-    std::optional<std::string>& text;
+    std::optional<lx::AnsiString>& text;
     ~Wipe() {
       if (text) tw::WipeString(*text);
     }

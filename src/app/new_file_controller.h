@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "lx/ansi_string.h"
 #include <string>
 #include <utility>
 
@@ -51,13 +53,13 @@ public:
   // when the field holds a character that Windows-1252 cannot hold.
   virtual std::string FileName() const = 0;
   virtual void SetFileName(const std::string& path) = 0;
-  virtual std::optional<std::string> Comment() const = 0;
-  virtual void SetComment(const std::string& comment) = 0;
-  virtual std::optional<std::string> Passphrase() const = 0;
-  virtual std::optional<std::string> Verify() const = 0;
+  virtual std::optional<lx::AnsiString> Comment() const = 0;
+  virtual void SetComment(const lx::AnsiString& comment) = 0;
+  virtual std::optional<lx::AnsiString> Passphrase() const = 0;
+  virtual std::optional<lx::AnsiString> Verify() const = 0;
   virtual void ClearPassphrases() = 0;
   // Replaces each passphrase field's text by filler(its length in characters).
-  virtual void OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) = 0;
+  virtual void OverwritePassphrases(const std::function<lx::AnsiString(std::size_t)>& filler) = 0;
   // The list position; -1 when nothing is selected.
   virtual int Algorithm() const = 0;
   virtual void SetAlgorithm(int index) = 0;

@@ -12,7 +12,7 @@ TPassphrasePromptController::TPassphrasePromptController(const TTallowinOptions&
     : options_(options), ticker_(ticker), ask_(ask), random_(random), wait_(std::move(wait)),
       makeView_(std::move(makeView)) {}
 
-std::string TPassphrasePromptController::AskPassphrase(const std::string& fileName) {
+lx::AnsiString TPassphrasePromptController::AskPassphrase(const std::string& fileName) {
   std::unique_ptr<IPassphrasePromptView> view = makeView_(*this);
   view_ = view.get();
   timeout_ = options_.PasswordTimeout;
@@ -28,7 +28,7 @@ std::string TPassphrasePromptController::AskPassphrase(const std::string& fileNa
   const bool ok = view->Execute();
   ticker_.Stop();
 
-  std::string result;
+  lx::AnsiString result;
   if (ok) result.swap(accepted_);
   view->OverwritePassphrase(
       [this](std::size_t length) { return lx::RandomFillerText(random_, length, 20); });
@@ -49,7 +49,7 @@ void TPassphrasePromptController::KeyPressed() {
 
 bool TPassphrasePromptController::OkPressed() {
   if (!view_) return false;
-  std::optional<std::string> typed = view_->Passphrase();
+  std::optional<lx::AnsiString> typed = view_->Passphrase();
   if (!typed) {
     ask_.Show("The passphrase holds a character that a password file cannot hold.", "Error",
               lx::MsgKind::Error, lx::MsgButtons::Ok);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "lx/ansi_string.h"
 #include <string>
 
 #include "app/options.h"
@@ -41,9 +43,9 @@ public:
   virtual void Cancel() = 0;
   // The typed passphrase as Windows-1252 bytes; nothing when it holds a character that
   // Windows-1252 cannot hold.
-  virtual std::optional<std::string> Passphrase() const = 0;
+  virtual std::optional<lx::AnsiString> Passphrase() const = 0;
   // Replaces the field's text by filler(its length in characters).
-  virtual void OverwritePassphrase(const std::function<std::string(std::size_t)>& filler) = 0;
+  virtual void OverwritePassphrase(const std::function<lx::AnsiString(std::size_t)>& filler) = 0;
 };
 
 class TPassphrasePromptController : public tw::IPassphrasePrompt {
@@ -58,7 +60,7 @@ public:
                               lx::IRandom& random, Wait wait, ViewFactory makeView);
 
   // Empty when cancelled or timed out.
-  std::string AskPassphrase(const std::string& fileName) override;
+  lx::AnsiString AskPassphrase(const std::string& fileName) override;
 
   // The view's events.
   void KeyPressed();
@@ -83,7 +85,7 @@ private:
   IPassphrasePromptView* view_ = nullptr;
   int timeout_ = 0;
   int count_ = 0;
-  std::string accepted_;
+  lx::AnsiString accepted_;
 };
 
 } // namespace app

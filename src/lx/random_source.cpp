@@ -10,9 +10,9 @@ std::uint32_t TStdRandom::RandomBelow(std::uint32_t n) {
   return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_);
 }
 
-std::string RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow) {
+AnsiString RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow) {
   constexpr std::uint32_t kFirstCode = 32, kLastCode = 211;
-  std::string text(length + random.RandomBelow(extraBelow), ' ');
+  AnsiString text(length + random.RandomBelow(extraBelow), ' ');
   for (char& c : text)
     c = static_cast<char>(kFirstCode + random.RandomBelow(kLastCode - kFirstCode + 1));
   return text;

@@ -2,6 +2,8 @@
 // that tests can make them repeatable.
 #pragma once
 
+#include "lx/ansi_string.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -29,6 +31,6 @@ private:
 
 // Text that stands in for a secret being overwritten: `length` plus a random number from 0 to
 // extraBelow - 1 characters, each a Windows-1252 code from 32 to 211.
-std::string RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow);
+AnsiString RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow);
 
 } // namespace lx

@@ -144,23 +144,23 @@ void TForm_NewFile::SetFileName(const std::string& path) {
   fileEdit_->setText(QString::fromStdString(path));
 }
 
-std::optional<std::string> TForm_NewFile::Comment() const {
+std::optional<lx::AnsiString> TForm_NewFile::Comment() const {
   return platform::ToAnsi(commentEdit_->text());
 }
-void TForm_NewFile::SetComment(const std::string& comment) {
+void TForm_NewFile::SetComment(const lx::AnsiString& comment) {
   commentEdit_->setText(platform::FromAnsi(comment));
 }
 
-std::optional<std::string> TForm_NewFile::Passphrase() const {
+std::optional<lx::AnsiString> TForm_NewFile::Passphrase() const {
   return ReadSecret(*passphraseEdit_);
 }
-std::optional<std::string> TForm_NewFile::Verify() const { return ReadSecret(*verifyEdit_); }
+std::optional<lx::AnsiString> TForm_NewFile::Verify() const { return ReadSecret(*verifyEdit_); }
 
 void TForm_NewFile::ClearPassphrases() {
-  OverwritePassphrases([](std::size_t) { return std::string(); });
+  OverwritePassphrases([](std::size_t) { return lx::AnsiString(); });
 }
 
-void TForm_NewFile::OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) {
+void TForm_NewFile::OverwritePassphrases(const std::function<lx::AnsiString(std::size_t)>& filler) {
   OverwriteSecret(*passphraseEdit_, filler);
   OverwriteSecret(*verifyEdit_, filler);
 }

@@ -23,12 +23,12 @@ public:
   void SetCaption(const std::string& caption, const std::string& title) override;
   std::string FileName() const override;
   void SetFileName(const std::string& path) override;
-  std::optional<std::string> Comment() const override;
-  void SetComment(const std::string& comment) override;
-  std::optional<std::string> Passphrase() const override;
-  std::optional<std::string> Verify() const override;
+  std::optional<lx::AnsiString> Comment() const override;
+  void SetComment(const lx::AnsiString& comment) override;
+  std::optional<lx::AnsiString> Passphrase() const override;
+  std::optional<lx::AnsiString> Verify() const override;
   void ClearPassphrases() override;
-  void OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) override;
+  void OverwritePassphrases(const std::function<lx::AnsiString(std::size_t)>& filler) override;
   int Algorithm() const override;
   void SetAlgorithm(int index) override;
   bool DoNotEncrypt() const override;

@@ -104,11 +104,11 @@ void TForm_PassPrompt::SetTimeLeft(const std::string& seconds, bool warning) {
   timeLeftValue_->setPalette(palette);
 }
 
-std::optional<std::string> TForm_PassPrompt::Passphrase() const {
+std::optional<lx::AnsiString> TForm_PassPrompt::Passphrase() const {
   return ReadSecret(*passphraseEdit_);
 }
 
-void TForm_PassPrompt::OverwritePassphrase(const std::function<std::string(std::size_t)>& filler) {
+void TForm_PassPrompt::OverwritePassphrase(const std::function<lx::AnsiString(std::size_t)>& filler) {
   OverwriteSecret(*passphraseEdit_, filler);
 }
 

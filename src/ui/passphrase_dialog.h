@@ -22,8 +22,8 @@ public:
   void SetTimeLeft(const std::string& seconds, bool warning) override;
   bool Execute() override { return exec() == QDialog::Accepted; }
   void Cancel() override { reject(); }
-  std::optional<std::string> Passphrase() const override;
-  void OverwritePassphrase(const std::function<std::string(std::size_t)>& filler) override;
+  std::optional<lx::AnsiString> Passphrase() const override;
+  void OverwritePassphrase(const std::function<lx::AnsiString(std::size_t)>& filler) override;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +43,7 @@ class QtPassphrasePrompt : public tw::IPassphrasePrompt {
 public:
   QtPassphrasePrompt(const app::TTallowinOptions& options, lx::IAsk& ask, lx::IRandom& random,
                      QWidget* parent = nullptr);
-  std::string AskPassphrase(const std::string& fileName) override {
+  lx::AnsiString AskPassphrase(const std::string& fileName) override {
     return controller_.AskPassphrase(fileName);
   }
 

@@ -9,9 +9,9 @@
 
 namespace ui {
 
-std::optional<std::string> ReadSecret(const QLineEdit& edit) {
+std::optional<lx::AnsiString> ReadSecret(const QLineEdit& edit) {
   const QString text = edit.text();
-  std::string ansi;
+  lx::AnsiString ansi;
   ansi.reserve(static_cast<std::size_t>(text.size()));
   for (QChar c : text) {
     const int code = c.isSurrogate() ? -1 : lx::CodePointToAnsi(c.unicode());
@@ -24,7 +24,7 @@ std::optional<std::string> ReadSecret(const QLineEdit& edit) {
   return ansi;
 }
 
-void OverwriteSecret(QLineEdit& edit, const std::function<std::string(std::size_t)>& filler) {
+void OverwriteSecret(QLineEdit& edit, const std::function<lx::AnsiString(std::size_t)>& filler) {
   QString old = edit.text();
   edit.setText(platform::FromAnsi(filler(static_cast<std::size_t>(old.size()))));
   // `old` shared the field's buffer and is now its last owner; data() would copy a buffer that is

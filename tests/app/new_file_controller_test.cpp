@@ -23,8 +23,8 @@ using lx::MsgAnswer;
 struct NewFileState {
   std::string caption, title;
   std::string fileName;
-  std::optional<std::string> comment = std::string();
-  std::optional<std::string> passphrase = std::string(), verify = std::string();
+  std::optional<lx::AnsiString> comment = lx::AnsiString();
+  std::optional<lx::AnsiString> passphrase = lx::AnsiString(), verify = lx::AnsiString();
   int algorithm = 0;
   bool doNotEncrypt = false;
   std::map<TNewFileControl, bool> enabled;
@@ -45,12 +45,12 @@ public:
   }
   std::string FileName() const override { return s_.fileName; }
   void SetFileName(const std::string& p) override { s_.fileName = p; }
-  std::optional<std::string> Comment() const override { return s_.comment; }
-  void SetComment(const std::string& c) override { s_.comment = c; }
-  std::optional<std::string> Passphrase() const override { return s_.passphrase; }
-  std::optional<std::string> Verify() const override { return s_.verify; }
-  void ClearPassphrases() override { s_.passphrase = s_.verify = std::string(); }
-  void OverwritePassphrases(const std::function<std::string(std::size_t)>& filler) override {
+  std::optional<lx::AnsiString> Comment() const override { return s_.comment; }
+  void SetComment(const lx::AnsiString& c) override { s_.comment = c; }
+  std::optional<lx::AnsiString> Passphrase() const override { return s_.passphrase; }
+  std::optional<lx::AnsiString> Verify() const override { return s_.verify; }
+  void ClearPassphrases() override { s_.passphrase = s_.verify = lx::AnsiString(); }
+  void OverwritePassphrases(const std::function<lx::AnsiString(std::size_t)>& filler) override {
     s_.passphrase = filler(s_.passphrase->size());
     s_.verify = filler(s_.verify->size());
   }
@@ -85,7 +85,8 @@ protected:
     return dialog.Run(mode, from);
   }
   // Fills the passphrase fields and presses OK once.
-  std::function<bool()> TypeAndOk(std::string name, std::string passphrase, std::string verify) {
+  std::function<bool()> TypeAndOk(std::string name, lx::AnsiString passphrase,
+                                  lx::AnsiString verify) {
     return [=, this] {
       state.fileName = name;
       state.passphrase = passphrase;
@@ -145,9 +146,10 @@ TEST_F(NewFileDialog, OkRunsTheChecksInOrderAndFocusesTheFieldOfTheFirstThatFail
   std::ofstream(docs + "/taken.ack") << "x";
   struct Case {
     const char* what;
-    std::string name, passphrase, verify;
+    std::string name;
+    lx::AnsiString passphrase, verify;
     int algorithm;
-    std::optional<std::string> comment;
+    std::optional<lx::AnsiString> comment;
     std::optional<MsgAnswer> answer; // to the overwrite question
     TNewFileField focus;
     std::string message;
@@ -191,7 +193,7 @@ TEST_F(NewFileDialog, OkRunsTheChecksInOrderAndFocusesTheFieldOfTheFirstThatFail
 
 TEST_F(NewFileDialog, ABareNameBecomesAnAckFileInTheDocumentsFolder) {
   script = [this] {
-    state.comment = std::string(90, 'c');
+    state.comment = lx::AnsiString(90, 'c');
     state.algorithm = 1;
     return TypeAndOk("\"secrets\"", "Secret123", "Secret123")();
   };
@@ -202,7 +204,7 @@ TEST_F(NewFileDialog, ABareNameBecomesAnAckFileInTheDocumentsFolder) {
   EXPECT_TRUE(info->Encrypted);
   EXPECT_EQ(info->AccessPassphrase, "Secret123");
   EXPECT_EQ(info->Algorithm, 1);
-  EXPECT_EQ(info->Comment, std::string(80, 'c'));
+  EXPECT_EQ(info->Comment, lx::AnsiString(80, 'c'));
   EXPECT_NE(info->FileCreated, 0);
   EXPECT_TRUE(ask.shown.empty());
 }

@@ -20,7 +20,7 @@ struct PromptState {
   std::string fileName;
   bool countdownVisible = false;
   std::vector<std::pair<std::string, bool>> timeLeft; // text, warning
-  std::optional<std::string> field;
+  std::optional<lx::AnsiString> field;
   bool cancelled = false;
   bool released = false;
 };
@@ -39,8 +39,8 @@ public:
     return ok && !s_.cancelled;
   }
   void Cancel() override { s_.cancelled = true; }
-  std::optional<std::string> Passphrase() const override { return s_.field; }
-  void OverwritePassphrase(const std::function<std::string(std::size_t)>& filler) override {
+  std::optional<lx::AnsiString> Passphrase() const override { return s_.field; }
+  void OverwritePassphrase(const std::function<lx::AnsiString(std::size_t)>& filler) override {
     EXPECT_FALSE(s_.released);
     s_.field = filler(s_.field ? s_.field->size() : 0);
   }
@@ -70,7 +70,7 @@ protected:
       }};
 };
 
-void ExpectFiller(const std::optional<std::string>& field, std::size_t typedLength) {
+void ExpectFiller(const std::optional<lx::AnsiString>& field, std::size_t typedLength) {
   ASSERT_TRUE(field);
   EXPECT_GE(field->size(), typedLength);
   EXPECT_LE(field->size(), typedLength + 19);

@@ -24,7 +24,7 @@ TEST(RandomSource, FillerTextHasTheLengthAndCodesOfItsRule) {
   std::set<std::size_t> lengths;
   std::set<unsigned char> codes;
   for (int i = 0; i < 300; ++i) {
-    const std::string text = lx::RandomFillerText(random, 10, 20);
+    const lx::AnsiString text = lx::RandomFillerText(random, 10, 20);
     lengths.insert(text.size());
     codes.insert(text.begin(), text.end());
   }
