@@ -1,13 +1,21 @@
 // Merging a list of 100,000 accounts into another of 100,000 that shares half of the names (in
-// another letter case), with each duplicate action; and, for comparison at smaller sizes, the same
-// merge with the list's own linear IndexOfName per account.
+// another letter case), with each duplicate action; the same from an encrypted file, read through
+// the document session; and, for comparison at smaller sizes, the merge with the list's own linear
+// IndexOfName per account.
+//
+// The files live in $TALLOWIN_BENCH_DIR, else /dev/shm when it exists, else the temporary folder.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/document_session.h"
 #include "app/merge.h"
 #include "core/account_list.h"
+#include "integration/integration_registrar.h"
 #include "lx/ask.h"
 
 namespace {
@@ -59,6 +67,57 @@ BENCHMARK(BM_Merge)
     ->Args({0, 10000})
     ->Args({0, 20000})
     ->Unit(benchmark::kMillisecond);
+
+class FixedPrompt : public tw::IPassphrasePrompt {
+public:
+  std::string AskPassphrase(const std::string&) override { return "benchmark passphrase"; }
+};
+
+std::string BenchFile(const std::string& name) {
+  std::string dir = std::filesystem::temp_directory_path().string();
+  if (const char* env = std::getenv("TALLOWIN_BENCH_DIR"))
+    dir = env;
+  else if (std::filesystem::is_directory("/dev/shm"))
+    dir = "/dev/shm";
+  return dir + "/tallowin_merge_bench_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string WriteBenchFile(const std::string& name, const tw::TAccountList& list) {
+  tw::TPassFileInfo info;
+  info.FileName = BenchFile(name);
+  info.AccessPassphrase = "benchmark passphrase";
+  tw::TCategoryTable categories;
+  SilentAsk ask;
+  if (!tw::WritePassFile(info, &list, categories, ask)) std::abort();
+  return info.FileName;
+}
+
+// Reading the other file through the session and merging it (skip), the open file read untimed.
+void BM_MergeFile(benchmark::State& state) {
+  const std::string mine = WriteBenchFile("mine.ack", *MakeList(0, kAccounts, false));
+  const std::string other = WriteBenchFile("other.ack", *MakeList(kAccounts / 2, kAccounts, true));
+  app::TTallowinOptions options;
+  tw::StandInIntegrationRegistrar registrar;
+  app::SetDefaultOptions(options, "", registrar);
+  options.MRUUse = false;
+  tw::TCategoryTable categories;
+  SilentAsk ask;
+  FixedPrompt prompt;
+  app::TDocumentSession session(options, categories, ask, prompt);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!session.OpenFile(mine)) std::abort();
+    state.ResumeTiming();
+    auto merged = app::ReadMergeFile(session, other, ask);
+    auto result =
+        app::TAccountMerger(*session.Accounts, app::TMergeAction::Skip, ask).Merge(*merged, other);
+    merged.reset();
+    benchmark::DoNotOptimize(result.Added);
+  }
+  std::filesystem::remove(mine);
+  std::filesystem::remove(other);
+}
+BENCHMARK(BM_MergeFile)->Unit(benchmark::kMillisecond);
 
 // The same skip merge looking every name up with the list's linear scan.
 void BM_MergeLinearScan(benchmark::State& state) {

@@ -32,6 +32,7 @@ protected:
     }
     tw::TPassFileInfo info;
     info.FileName = tmp.File(name);
+    info.Encrypted = !passphrase.empty();
     info.AccessPassphrase = passphrase;
     tw::TCategoryTable table;
     testing_support::ScriptedAsk ask;

@@ -51,9 +51,12 @@ TEST(MergeActionDialog, ShowsItsTextsAndNamesEveryControl) {
                                 "Fill blanks in existing account", "Rename duplicate account"}));
   EXPECT_EQ(box->currentText(), "Skip duplicate account");
   ASSERT_TRUE(Button(dialog, "OK") && Button(dialog, "Cancel"));
-  for (QWidget* w : dialog.findChildren<QWidget*>())
-    if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w))
+  EXPECT_FALSE(dialog.accessibleName().isEmpty());
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w)) {
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+  }
 }
 
 TEST(MergeActionDialog, OkGivesTheChosenActionCancelAndEscapeGiveNone) {
