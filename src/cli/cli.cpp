@@ -35,6 +35,7 @@ const Command kCommands[] = {
     {"passwd", "passwd FILE [--no-encryption]", PasswdCommand},
     {"dump", "dump FILE", DumpCommand},
     {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
+    {"merge", "merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]", MergeCommand},
     {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
 };

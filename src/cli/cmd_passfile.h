@@ -1,4 +1,4 @@
-// tallowin-cli commands over password files: info, list, show, new, passwd, dump and load.
+// tallowin-cli commands over password files: info, list, show, new, passwd, dump, load and merge.
 #pragma once
 
 #include "cli/context.h"
@@ -12,5 +12,6 @@ int NewCommand(Context& ctx);
 int PasswdCommand(Context& ctx);
 int DumpCommand(Context& ctx);
 int LoadCommand(Context& ctx);
+int MergeCommand(Context& ctx);
 
 } // namespace cli

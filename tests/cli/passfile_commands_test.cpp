@@ -570,6 +570,7 @@ TEST_F(CliPassFileTest, APasswordFileInUseIsLeftAlone) {
   const std::string file = Path("busy.ack");
   ASSERT_EQ(Cli({"new", file, "--no-encryption"}).code, 0);
   const std::string before = lx::ReadWholeFile(file);
+  const std::string other = Put("other.ack", lx::ReadWholeFile(file));
   auto runWaiting = [](const std::vector<std::string>& args, const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out, err;
@@ -589,6 +590,7 @@ TEST_F(CliPassFileTest, APasswordFileInUseIsLeftAlone) {
         {{"passwd", file, "--no-encryption"}, ""},
         {{"new", file, "--force"}, "a new passphrase\n"},
         {{"load", file, "--force"}, "{\"Encrypted\": false, \"Accounts\": [{}]}\n"},
+        {{"merge", file, other}, ""},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.args[0]);

@@ -1,0 +1,69 @@
+// tallowin-cli merge: the accounts of another password file merged into one, as the desktop
+// program merges them.
+#include <filesystem>
+#include <ostream>
+
+#include "app/merge.h"
+#include "cli/cmd_passfile.h"
+#include "cli/passfile_document.h"
+#include "cli/passfile_lock.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kMergeUsage =
+    "usage: tallowin-cli merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]";
+
+std::optional<app::TMergeAction> ActionNamed(const std::string& name) {
+  constexpr const char* kNames[app::kMergeActionCount] = {"skip", "replace", "fill", "rename"};
+  for (int i = 0; i < app::kMergeActionCount; ++i)
+    if (name == kNames[i]) return static_cast<app::TMergeAction>(i);
+  return std::nullopt;
+}
+
+} // namespace
+
+int MergeCommand(Context& ctx) {
+  ParsedArgs args = ParseArgs(ctx.args, {"action", "log"}, {});
+  if (args.positional.size() != 2) {
+    ctx.err << kMergeUsage << '\n';
+    return 2;
+  }
+  auto action = ActionNamed(args.Value("action").value_or("skip"));
+  if (!action) {
+    ctx.err << "tallowin-cli: unknown merge action \"" << *args.Value("action")
+            << "\" (skip, replace, fill or rename)\n"
+            << kMergeUsage << '\n';
+    return 2;
+  }
+  const std::string path = args.positional[0], other = args.positional[1];
+  CliAsk ask(ctx);
+  // Both names are checked before any passphrase is asked.
+  if (!app::CheckMergeFile(other, path, ask)) return 1;
+  // A missing file is the reader's to report; no lock file is made beside a name that is not there.
+  std::optional<lx::FileLock> lock;
+  if (std::filesystem::exists(path) && !(lock = LockPassFile(ctx, path))) return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(path, doc)) return 1;
+  auto merged = app::ReadMergeFile(doc.Session, other, ask);
+  if (!merged) return 1;
+
+  const std::string fullName = app::FullFileName(other);
+  const app::TMergeResult result =
+      app::TAccountMerger(*doc.Accounts, *action, ask).Merge(*merged, fullName);
+  merged.reset();
+  if (result.Added > 0 && !SavePassFile(doc)) return 1;
+  ctx.out << app::FinishedMergingText(result.Added, fullName) << '\n';
+  if (auto log = args.Value("log")) {
+    try {
+      app::WriteMergeLog(*log, result.Log);
+    } catch (const std::exception& e) {
+      ctx.err << "tallowin-cli: the merge log \"" << *log << "\" was not written: " << e.what()
+              << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+} // namespace cli
