@@ -35,10 +35,10 @@ std::unique_ptr<tw::TAccountList> MakeList(int first, int count, bool upper) {
   auto list = std::make_unique<tw::TAccountList>();
   for (int i = first; i < first + count; ++i) {
     auto a = std::make_unique<tw::TAccount>(40000.0 + i);
-    a->Name = (upper ? "ACCOUNT " : "Account ") + std::to_string(i);
-    a->Username = "user" + std::to_string(i) + "@example.org";
-    a->Passphrase = "passphrase-" + std::to_string(i * 7919);
-    a->URL = "https://www.example.org/login/" + std::to_string(i);
+    a->Name = lx::Ansi((upper ? "ACCOUNT " : "Account ") + std::to_string(i));
+    a->Username = lx::Ansi("user" + std::to_string(i) + "@example.org");
+    a->Passphrase = lx::Ansi("passphrase-" + std::to_string(i * 7919));
+    a->URL = lx::Ansi("https://www.example.org/login/" + std::to_string(i));
     a->Note = i % 3 ? "" : "a note";
     list->Add(std::move(a));
   }
@@ -70,7 +70,7 @@ BENCHMARK(BM_Merge)
 
 class FixedPrompt : public tw::IPassphrasePrompt {
 public:
-  std::string AskPassphrase(const std::string&) override { return "benchmark passphrase"; }
+  lx::AnsiString AskPassphrase(const std::string&) override { return "benchmark passphrase"; }
 };
 
 std::string BenchFile(const std::string& name) {

@@ -110,9 +110,9 @@ void TAccountMerger::Append(std::unique_ptr<tw::TAccount> account) {
   index_.Added(into_.Add(std::move(account)));
 }
 
-std::string TAccountMerger::FreeNumberedName(const std::string& name) const {
+lx::AnsiString TAccountMerger::FreeNumberedName(const lx::AnsiString& name) const {
   for (long long n = 1;; ++n) {
-    std::string candidate = name + " " + std::to_string(n);
+    lx::AnsiString candidate = name + " " + lx::Ansi(std::to_string(n));
     if (index_.IndexOfName(candidate) < 0) return candidate;
   }
 }

@@ -60,7 +60,7 @@ protected:
 private:
   void Append(std::unique_ptr<tw::TAccount> account);
   // «name n» with the smallest n from 1 that no account of the open list bears.
-  std::string FreeNumberedName(const std::string& name) const;
+  lx::AnsiString FreeNumberedName(const lx::AnsiString& name) const;
 
   tw::TAccountList& into_;
   TMergeAction action_;

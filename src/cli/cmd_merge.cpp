@@ -6,7 +6,6 @@
 #include "app/merge.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
-#include "cli/passfile_lock.h"
 
 namespace cli {
 namespace {
@@ -40,9 +39,7 @@ int MergeCommand(Context& ctx) {
   CliAsk ask(ctx);
   // Both names are checked before any passphrase is asked.
   if (!app::CheckMergeFile(other, path, ask)) return 1;
-  // A missing file is the reader's to report; no lock file is made beside a name that is not there.
-  std::optional<lx::FileLock> lock;
-  if (std::filesystem::exists(path) && !(lock = LockPassFile(ctx, path))) return 1;
+  // The session holds the file's lock from opening it until the command ends.
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;
   auto merged = app::ReadMergeFile(doc.Session, other, ask);

@@ -11,7 +11,7 @@ TAccountNameIndex::TAccountNameIndex(const TAccountList& list) : list_(list) {
     Added(i);
 }
 
-std::string TAccountNameIndex::Key(std::string_view name) {
+std::string TAccountNameIndex::Key(lx::AnsiStringView name) {
   std::string key;
   key.reserve(name.size());
   for (char c : name)
@@ -19,7 +19,7 @@ std::string TAccountNameIndex::Key(std::string_view name) {
   return key;
 }
 
-int TAccountNameIndex::IndexOfName(std::string_view name) const {
+int TAccountNameIndex::IndexOfName(lx::AnsiStringView name) const {
   auto found = first_.find(Key(name));
   return found == first_.end() ? -1 : found->second;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/account_list.h"
+#include "lx/ansi_string.h"
 
 namespace tw {
 
@@ -19,12 +20,12 @@ public:
   explicit TAccountNameIndex(const TAccountList& list);
 
   // The first account of that name without regard to case, or -1.
-  int IndexOfName(std::string_view name) const;
+  int IndexOfName(lx::AnsiStringView name) const;
   // Takes note of the account the list holds at index (appended after the index was built).
   void Added(int index);
 
 private:
-  static std::string Key(std::string_view name);
+  static std::string Key(lx::AnsiStringView name);
 
   const TAccountList& list_;
   std::unordered_map<std::string, int> first_;

@@ -28,21 +28,21 @@ const lx::TDateTime kNew = lx::EncodeDate(2020, 7, 8);
 const lx::TDateTime kExpiry = lx::EncodeDate(2030, 1, 1);
 
 struct Account {
-  std::string Name{}, Username{}, Passphrase{}, URL{}, Email{};
+  lx::AnsiString Name{}, Username{}, Passphrase{}, URL{}, Email{};
   lx::TDateTime Created = kOld, Expires = 0;
   std::int32_t Category = 0;
 };
 
 class Prompt : public tw::IPassphrasePrompt {
 public:
-  std::string AskPassphrase(const std::string& fileName) override {
+  lx::AnsiString AskPassphrase(const std::string& fileName) override {
     asked.push_back(fileName);
     if (answers.empty()) return {};
-    std::string a = answers.front();
+    lx::AnsiString a = answers.front();
     answers.pop_front();
     return a;
   }
-  std::deque<std::string> answers;
+  std::deque<lx::AnsiString> answers;
   std::vector<std::string> asked;
 };
 
@@ -79,7 +79,7 @@ protected:
   std::string Path(const std::string& name) const { return tmp.File(name); }
 
   std::string WriteFile(const std::string& name, const std::vector<Account>& accounts,
-                        const std::string& passphrase = "") {
+                        const lx::AnsiString& passphrase = "") {
     tw::TAccountList list;
     for (const auto& a : accounts) {
       auto account = std::make_unique<tw::TAccount>(a.Created);
@@ -115,8 +115,8 @@ protected:
     return app::MergeWithFile(services);
   }
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
+  std::vector<lx::AnsiString> Names() const {
+    std::vector<lx::AnsiString> names;
     for (int i = 0; i < session.Accounts->Count(); ++i)
       names.push_back(session.Accounts->Items(i).Name);
     return names;
@@ -149,7 +149,7 @@ std::string Offer(int count, TMergeAction action) {
 
 struct ActionCase {
   TMergeAction action;
-  std::vector<std::string> names;
+  std::vector<lx::AnsiString> names;
   int added;
   std::string logLine;
 };
@@ -213,7 +213,7 @@ TEST_F(Merge, RenameTakesTheFirstFreeNumber) {
   const std::string other = WriteFile("other.ack", {{"MAIL"}, {"Mail"}});
   ask.Answer(MsgAnswer::Cancel);
   ASSERT_TRUE(RunMerge(other, TMergeAction::Rename));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "mail 1", "Mail 3", "MAIL 2", "Mail 4"}));
+  EXPECT_EQ(Names(), (std::vector<lx::AnsiString>{"Mail", "mail 1", "Mail 3", "MAIL 2", "Mail 4"}));
   EXPECT_EQ(Texts().back(), Offer(2, TMergeAction::Rename));
 }
 
@@ -229,7 +229,7 @@ TEST_F(Merge, OnlyDuplicatesSkippedAddNothingAndTheLogIsSavedForTheOwner) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Finished merging. Added 0 accounts from " + other,
                                                Offer(3, TMergeAction::Skip)}));
   EXPECT_EQ(Texts()[1].substr(0, 32), "3 duplicate accounts were found.");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Bank", "Mail", "Shop"}));
+  EXPECT_EQ(Names(), (std::vector<lx::AnsiString>{"Bank", "Mail", "Shop"}));
   EXPECT_EQ(lx::ReadWholeFile(services.LogFileName),
             "Results of merging duplicate accounts from file: " + other +
                 "\r\n"
@@ -255,14 +255,14 @@ TEST_F(Merge, TheOpenFileUnderAnyOfItsNamesIsRefusedAndAnotherCaseIsAnotherFile)
     EXPECT_EQ(ask.Last().caption, "Error");
   }
   EXPECT_EQ(actionDialog.runs, 0);
-  EXPECT_EQ(Names(), std::vector<std::string>{"Mail"});
+  EXPECT_EQ(Names(), std::vector<lx::AnsiString>{"Mail"});
 
   // «Mine.ack» is a file of its own.
   const std::string other = WriteFile("Mine.ack", {{"Mail"}});
   ask.shown.clear();
   ask.Answer(MsgAnswer::Cancel);
   ASSERT_TRUE(RunMerge(other, TMergeAction::Rename));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "Mail 1"}));
+  EXPECT_EQ(Names(), (std::vector<lx::AnsiString>{"Mail", "Mail 1"}));
 }
 
 // Neither a merged file's header nor a failed reading of it changes the open document.
@@ -280,7 +280,7 @@ TEST_F(Merge, ReadingTheMergedFileLeavesTheOpenDocumentAlone) {
   EXPECT_FALSE(session.PreviouslyUnencrypted);
   EXPECT_EQ(session.Info.FileName, Path("mine.ack"));
   EXPECT_EQ(session.Info.AccessPassphrase, "mine pw");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Mail", "Bank"}));
+  EXPECT_EQ(Names(), (std::vector<lx::AnsiString>{"Mail", "Bank"}));
 }
 
 TEST_F(Merge, StopsWithItsMessageBeforeChangingAnything) {
@@ -312,7 +312,7 @@ TEST_F(Merge, StopsWithItsMessageBeforeChangingAnything) {
   EXPECT_EQ(dialogs.opened.front().Title, "Open password file");
   EXPECT_EQ(dialogs.opened.front().Filter,
             "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*");
-  EXPECT_EQ(Names(), std::vector<std::string>{"Mail"});
+  EXPECT_EQ(Names(), std::vector<lx::AnsiString>{"Mail"});
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "SetModified"), 0);
 
   // Without an open file the host's check refuses the command before any dialog.

@@ -21,13 +21,13 @@ using testing_support::RunScript;
 
 class CliMerge : public testing::Test {
 protected:
-  std::string Write(const std::string& name, const std::vector<std::string>& names,
-                    const std::string& passphrase) {
+  std::string Write(const std::string& name, const std::vector<lx::AnsiString>& names,
+                    const lx::AnsiString& passphrase) {
     tw::TAccountList list;
     for (const auto& n : names) {
       auto a = std::make_unique<tw::TAccount>(0.0);
       a->Name = n;
-      a->Username = "from " + name;
+      a->Username = "from " + lx::Ansi(name);
       list.Add(std::move(a));
     }
     tw::TPassFileInfo info;
