@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lx/error.h"
+#include "lx/little_endian.h"
 
 namespace tw {
 
@@ -28,16 +29,12 @@ namespace {
 template <typename T> T ReadLittle(TByteReader& in) {
   unsigned char b[sizeof(T)];
   in.ReadBytes(b, sizeof(T));
-  std::uint64_t v = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i)
-    v |= std::uint64_t(b[i]) << (8 * i);
-  return static_cast<T>(v);
+  return lx::LoadLittleEndian<T>(b);
 }
 
 template <typename T> void WriteLittle(TByteWriter& out, T value) {
   unsigned char b[sizeof(T)];
-  for (std::size_t i = 0; i < sizeof(T); ++i)
-    b[i] = static_cast<unsigned char>(value >> (8 * i));
+  lx::StoreLittleEndian(b, value);
   out.WriteBytes(b, sizeof(T));
 }
 

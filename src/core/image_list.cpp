@@ -5,6 +5,7 @@
 
 #include "core/byte_stream.h"
 #include "lx/error.h"
+#include "lx/little_endian.h"
 
 namespace tw {
 namespace {
@@ -38,8 +39,7 @@ struct Dib {
     switch (bitsPerPixel) {
     case 32: {
       const unsigned char* q = p + x * 4;
-      return std::uint32_t(q[3]) << 24 | std::uint32_t(q[2]) << 16 | std::uint32_t(q[1]) << 8 |
-             q[0];
+      return lx::LoadLittleEndian<std::uint32_t>(q);
     }
     case 24: {
       const unsigned char* q = p + x * 3;
@@ -115,8 +115,9 @@ void CheckRoom(const Dib& dib, std::size_t count) {
 
 // At most 8 bytes: the value holds no more.
 void PutLittle(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i)
-    out.push_back(static_cast<char>(value >> (8 * i)));
+  char b[sizeof value];
+  lx::StoreLittleEndian(b, value);
+  out.append(b, static_cast<std::size_t>(bytes));
 }
 
 void PutBitmapHeaders(std::string& out, std::uint32_t headersSize, int height, int bitsPerPixel,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lx/error.h"
+#include "lx/little_endian.h"
 #include "passfile/account_record.h"
 #include "passfile/body_reader.h"
 #include "passfile/cipher.h"
@@ -78,11 +79,6 @@ private:
   int fd_ = -1;
   std::uint64_t size_ = 0, position_ = 0;
 };
-
-std::uint32_t LittleEndian32(const std::uint8_t* b) {
-  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-         std::uint32_t(b[3]) << 24;
-}
 
 } // namespace
 
@@ -157,7 +153,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
   }
 
   // The length is checked against the file before anything is reserved for the body.
-  const std::uint32_t bodyLength = LittleEndian32(header + 8);
+  const std::uint32_t bodyLength = lx::LoadLittleEndian<std::uint32_t>(header + 8);
   if (bodyLength > file.Left()) {
     BurnCipher(*keyed.Cipher);
     showError("Size mismatch: \r\nRead bytes:     " + std::to_string(file.Left()) +

@@ -9,6 +9,7 @@
 
 #include "lx/clock.h"
 #include "lx/error.h"
+#include "lx/little_endian.h"
 #include "lx/safe_file.h"
 #include "passfile/account_record.h"
 #include "passfile/body_stream.h"
@@ -38,11 +39,6 @@ std::uint64_t BodySize(const TBodyStream& head, const TAccountList& list) {
   if (size > std::numeric_limits<std::uint32_t>::max())
     throw lx::Error("The password data is too large for the file format");
   return size;
-}
-
-void PutLittleEndian32(std::uint8_t* b, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    b[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 } // namespace
@@ -86,7 +82,7 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
   header[5] = kPassFileVersion;
   header[6] = info.Encrypted ? kHeaderEncrypted : kHeaderNotEncrypted;
   header[7] = info.Algorithm;
-  PutLittleEndian32(header + 8, static_cast<std::uint32_t>(bodySize));
+  lx::StoreLittleEndian(header + 8, static_cast<std::uint32_t>(bodySize));
 
   std::optional<lx::AtomicFileWriter> file;
   try {

@@ -10,6 +10,7 @@
 
 #include "lx/error.h"
 #include "lx/file_info.h"
+#include "lx/little_endian.h"
 #include "lx/safe_file.h"
 #include "lx/strings.h"
 
@@ -179,9 +180,7 @@ std::array<uint8_t, kCryptHeaderSize> TCryptFileHeader::ToBytes() const {
   bytes[5] = Version;
   bytes[6] = Reserved;
   bytes[7] = Algorithm;
-  uint32_t size = static_cast<uint32_t>(SourceSize);
-  for (int i = 0; i < 4; ++i)
-    bytes[8 + i] = static_cast<uint8_t>(size >> (8 * i));
+  lx::StoreLittleEndian(bytes.data() + 8, static_cast<uint32_t>(SourceSize));
   return bytes;
 }
 
@@ -191,10 +190,7 @@ TCryptFileHeader TCryptFileHeader::FromBytes(const uint8_t* bytes) {
   header.Version = bytes[5];
   header.Reserved = bytes[6];
   header.Algorithm = bytes[7];
-  uint32_t size = 0;
-  for (int i = 3; i >= 0; --i)
-    size = (size << 8) | bytes[8 + i];
-  header.SourceSize = static_cast<int32_t>(size);
+  header.SourceSize = static_cast<int32_t>(lx::LoadLittleEndian<uint32_t>(bytes + 8));
   return header;
 }
 
