@@ -1,6 +1,7 @@
 // Little-endian numbers and length-prefixed strings over the core's byte reader and writer.
 #include "core/byte_stream.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -43,7 +44,13 @@ template <typename T> void WriteLittle(TByteWriter& out, T value) {
 std::uint8_t ReadUInt8(TByteReader& in) { return ReadLittle<std::uint8_t>(in); }
 std::uint16_t ReadUInt16(TByteReader& in) { return ReadLittle<std::uint16_t>(in); }
 std::uint32_t ReadUInt32(TByteReader& in) { return ReadLittle<std::uint32_t>(in); }
-std::int32_t ReadInt32(TByteReader& in) { return static_cast<std::int32_t>(ReadUInt32(in)); }
+std::int32_t ReadStreamInteger(TByteReader& in) {
+  return static_cast<std::int32_t>(ReadUInt32(in));
+}
+
+lx::TDateTime ReadStreamDateTime(TByteReader& in) {
+  return std::bit_cast<lx::TDateTime>(ReadLittle<std::uint64_t>(in));
+}
 
 std::string ReadRaw(TByteReader& in, std::size_t count) {
   if (count > in.Remaining()) throw lx::Error(kStreamReadError);
@@ -52,8 +59,8 @@ std::string ReadRaw(TByteReader& in, std::size_t count) {
   return bytes;
 }
 
-lx::AnsiString ReadPrefixedString(TByteReader& in) {
-  const std::int32_t n = ReadInt32(in);
+lx::AnsiString ReadStreamString(TByteReader& in) {
+  const std::int32_t n = ReadStreamInteger(in);
   if (n <= 0) return {};
   const auto count = static_cast<std::size_t>(n);
   if (count > in.Remaining()) throw lx::Error(kStreamReadError);
@@ -66,18 +73,22 @@ lx::AnsiString ReadPrefixedString(TByteReader& in) {
 void WriteUInt8(TByteWriter& out, std::uint8_t value) { WriteLittle(out, value); }
 void WriteUInt16(TByteWriter& out, std::uint16_t value) { WriteLittle(out, value); }
 void WriteUInt32(TByteWriter& out, std::uint32_t value) { WriteLittle(out, value); }
-void WriteInt32(TByteWriter& out, std::int32_t value) {
+void WriteStreamInteger(std::int32_t value, TByteWriter& out) {
   WriteLittle(out, static_cast<std::uint32_t>(value));
+}
+
+void WriteStreamDateTime(TByteWriter& out, lx::TDateTime value) {
+  WriteLittle(out, std::bit_cast<std::uint64_t>(value));
 }
 
 void WriteRaw(TByteWriter& out, std::string_view bytes) {
   out.WriteBytes(bytes.data(), bytes.size());
 }
 
-void WritePrefixedString(TByteWriter& out, lx::AnsiStringView text) {
+void WriteStreamString(lx::AnsiStringView text, TByteWriter& out) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw lx::Error(kStreamWriteError);
-  WriteInt32(out, static_cast<std::int32_t>(text.size()));
+  WriteStreamInteger(static_cast<std::int32_t>(text.size()), out);
   WriteRaw(out, lx::AnsiBytes(text));
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lx/ansi_string.h"
+#include "lx/datetime_value.h"
 
 namespace tw {
 
@@ -59,18 +60,22 @@ private:
 std::uint8_t ReadUInt8(TByteReader& in);
 std::uint16_t ReadUInt16(TByteReader& in);
 std::uint32_t ReadUInt32(TByteReader& in);
-std::int32_t ReadInt32(TByteReader& in);
+// The encodings of the body of password files: a 32-bit signed integer, and an 8-byte IEEE 754
+// date-time value.
+std::int32_t ReadStreamInteger(TByteReader& in);
+lx::TDateTime ReadStreamDateTime(TByteReader& in);
 // count bytes as a string; the count is checked against what remains before anything is reserved.
 std::string ReadRaw(TByteReader& in, std::size_t count);
 // A 32-bit signed length n, then the n bytes of a Windows-1252 text; n of 0 or less gives the
 // empty text.
-lx::AnsiString ReadPrefixedString(TByteReader& in);
+lx::AnsiString ReadStreamString(TByteReader& in);
 
 void WriteUInt8(TByteWriter& out, std::uint8_t value);
 void WriteUInt16(TByteWriter& out, std::uint16_t value);
 void WriteUInt32(TByteWriter& out, std::uint32_t value);
-void WriteInt32(TByteWriter& out, std::int32_t value);
+void WriteStreamInteger(std::int32_t value, TByteWriter& out);
+void WriteStreamDateTime(TByteWriter& out, lx::TDateTime value);
 void WriteRaw(TByteWriter& out, std::string_view bytes);
-void WritePrefixedString(TByteWriter& out, lx::AnsiStringView text);
+void WriteStreamString(lx::AnsiStringView text, TByteWriter& out);
 
 } // namespace tw

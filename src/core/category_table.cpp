@@ -94,7 +94,7 @@ void TCategoryTable::ResetCategoryNames() { names_ = FactoryCategoryNames(); }
 bool TCategoryTable::ReadCategoriesBlock(TByteReader& in, std::int32_t count, bool ForMerge) {
   try {
     for (std::int32_t i = 0; i < count; ++i) {
-      lx::AnsiString name = ReadPrefixedString(in);
+      lx::AnsiString name = ReadStreamString(in);
       // The table has 30 entries; names beyond them are read past and dropped.
       if (!ForMerge && i < kCategoryCount) names_[i] = std::move(name);
     }
@@ -117,7 +117,7 @@ bool TCategoryTable::ReadCategoriesBlock(TByteReader& in, std::int32_t count, bo
 
 void TCategoryTable::WriteCategoriesBlock(TByteWriter& out) const {
   for (const lx::AnsiString& name : names_)
-    WritePrefixedString(out, name);
+    WriteStreamString(name, out);
   WriteIconStream(out, icons_);
 }
 

@@ -67,8 +67,8 @@ Dib ReadDib(TSpanReader& in, std::string_view data) {
   const std::uint32_t infoSize = ReadUInt32(in);
   if (infoSize < kInfoHeaderSize) Fail(kBadData);
   Dib dib;
-  dib.width = ReadInt32(in);
-  const std::int64_t height = ReadInt32(in);
+  dib.width = ReadStreamInteger(in);
+  const std::int64_t height = ReadStreamInteger(in);
   ReadUInt16(in); // planes
   dib.bitsPerPixel = ReadUInt16(in);
   const std::uint32_t compression = ReadUInt32(in);

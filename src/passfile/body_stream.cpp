@@ -27,30 +27,4 @@ void TBodyStream::Read(void* data, size_t size) {
   pos_ += size;
 }
 
-void WriteStreamString(lx::AnsiStringView text, TBodyStream& stream) {
-  WritePrefixedString(stream, text);
-}
-
-lx::AnsiString ReadStreamString(TBodyStream& stream) { return ReadPrefixedString(stream); }
-
-void WriteStreamInteger(int32_t value, TBodyStream& stream) { WriteInt32(stream, value); }
-
-int32_t ReadStreamInteger(TBodyStream& stream) { return ReadInt32(stream); }
-
-void WriteStreamDateTime(TBodyStream& stream, lx::TDateTime value) {
-  stream.Write(&value, sizeof value);
-}
-
-lx::TDateTime ReadStreamDateTime(TBodyStream& stream) {
-  lx::TDateTime value;
-  stream.Read(&value, sizeof value);
-  return value;
-}
-
-void WriteStreamBlock(TBodyStream& stream, const void* data, size_t size) {
-  stream.Write(data, size);
-}
-
-void ReadStreamBlock(TBodyStream& stream, void* data, size_t size) { stream.Read(data, size); }
-
 } // namespace tw

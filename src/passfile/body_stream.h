@@ -1,5 +1,5 @@
-// The in-memory body stream of enciphered files and the value encodings it holds: length-prefixed
-// strings, 32-bit integers, date-time values and raw blocks, all little-endian.
+// The in-memory body stream of enciphered files; the value encodings it holds (length-prefixed
+// strings, 32-bit integers, date-time values) are the core's byte-stream functions.
 #pragma once
 
 #include <cstddef>
@@ -43,22 +43,5 @@ private:
   SecureBytes buf_;
   size_t pos_ = 0;
 };
-
-// The 32-bit signed length, then the bytes (none for an empty text).
-void WriteStreamString(lx::AnsiStringView text, TBodyStream& stream);
-// A length of 0 or less gives the empty text; a length beyond the rest of the stream is a read
-// failure, found before any memory is reserved for the text.
-lx::AnsiString ReadStreamString(TBodyStream& stream);
-
-void WriteStreamInteger(int32_t value, TBodyStream& stream);
-int32_t ReadStreamInteger(TBodyStream& stream);
-
-// The IEEE 754 double of the value, 8 bytes.
-void WriteStreamDateTime(TBodyStream& stream, lx::TDateTime value);
-lx::TDateTime ReadStreamDateTime(TBodyStream& stream);
-
-// Raw blocks, copied as they are.
-void WriteStreamBlock(TBodyStream& stream, const void* data, size_t size);
-void ReadStreamBlock(TBodyStream& stream, void* data, size_t size);
 
 } // namespace tw

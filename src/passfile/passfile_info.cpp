@@ -52,7 +52,7 @@ void ReadInfoBlock(TByteReader& in, TPassFileInfo& info) {
   const std::size_t length = std::min<std::size_t>(ReadUInt8(b), kCommentCapacity);
   const std::string comment = ReadRaw(b, kCommentCapacity);
   info.Comment = lx::AnsiFromBytes(std::string_view(comment).substr(0, length));
-  info.AccountCount = ReadInt32(b);
+  info.AccountCount = ReadStreamInteger(b);
 }
 
 void WriteInfoBlock(TByteWriter& out, const TPassFileInfo& info) {
@@ -68,7 +68,7 @@ void WriteInfoBlock(TByteWriter& out, const TPassFileInfo& info) {
   std::string comment(lx::AnsiBytes(info.Comment).substr(0, length));
   comment.resize(kCommentCapacity, '\0');
   WriteRaw(b, comment);
-  WriteInt32(b, info.AccountCount);
+  WriteStreamInteger(info.AccountCount, b);
   out.WriteBytes(block.data(), block.size());
 }
 

@@ -37,6 +37,12 @@ void LookIntoFreedBlock(void* block) noexcept {
 
 } // namespace
 
+// GCC takes the free() below, inlined into a delete expression, for a mismatch with new; it is
+// this file's own pair of allocation functions.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
   if (void* block = std::malloc(size ? size : 1)) return block;
   throw std::bad_alloc();

@@ -55,11 +55,11 @@ TEST(BodyStream, EncodingsAreLittleEndianAndRoundTrip) {
        {0, 0, 0, 0, 0, 0, 0xF8, 0x3F},
        [](auto& s) { EXPECT_EQ(tw::ReadStreamDateTime(s), 1.5); }},
       {"raw block",
-       [](auto& s) { tw::WriteStreamBlock(s, "\x01\x00\x02", 3); },
+       [](auto& s) { s.Write("\x01\x00\x02", 3); },
        {1, 0, 2},
        [](auto& s) {
          char block[3];
-         tw::ReadStreamBlock(s, block, 3);
+         s.Read(block, 3);
          EXPECT_EQ(std::memcmp(block, "\x01\x00\x02", 3), 0);
        }},
   };
@@ -103,7 +103,7 @@ TEST(BodyStream, EveryShortReadFailsWithStreamReadError) {
       {"block longer than the rest", std::vector<uint8_t>(111),
        [](auto& s) {
          uint8_t info[112];
-         tw::ReadStreamBlock(s, info, sizeof info);
+         s.Read(info, sizeof info);
        }},
       {"empty stream", {}, [](auto& s) { tw::ReadStreamInteger(s); }},
   };
