@@ -34,11 +34,11 @@ void Chained(benchmark::State& state, int algorithm, bool encrypt) {
   auto keyed = tw::KeyCipher(algorithm, "benchmark passphrase");
   auto& data = Buffer();
   for (auto _ : state) {
-    tw::ResetChain(*keyed.Cipher);
+    keyed.Cipher->ResetChain();
     if (encrypt)
-      tw::EncryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
+      keyed.Cipher->EncryptChained(data.data(), data.data(), data.size());
     else
-      tw::DecryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
+      keyed.Cipher->DecryptChained(data.data(), data.data(), data.size());
     benchmark::DoNotOptimize(data.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));

@@ -138,11 +138,11 @@ void CipherOnly(benchmark::State& state, int algorithm, bool encrypt) {
   tw::SecureBytes out(size);
   auto keyed = tw::KeyCipher(algorithm, kPassphrase);
   for (auto _ : state) {
-    tw::ResetChain(*keyed.Cipher);
+    keyed.Cipher->ResetChain();
     if (encrypt)
-      tw::EncryptChained(*keyed.Cipher, data.data(), out.data(), size);
+      keyed.Cipher->EncryptChained(data.data(), out.data(), size);
     else
-      tw::DecryptChained(*keyed.Cipher, data.data(), data.data(), size);
+      keyed.Cipher->DecryptChained(data.data(), data.data(), size);
     benchmark::DoNotOptimize(data.data());
     benchmark::DoNotOptimize(out.data());
   }
@@ -242,7 +242,7 @@ void MeasureMemory(int algorithm) {
     tw::SecureBytes data(f.bodySize, 0x5A);
     auto keyed = tw::KeyCipher(algorithm, kPassphrase);
     const double cipherStarted = CpuMs();
-    tw::DecryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
+    keyed.Cipher->DecryptChained(data.data(), data.data(), data.size());
     const double cipherMs = CpuMs() - cipherStarted;
     std::printf("  read,  %-9s once in a fresh process: %.1f ms CPU, deciphering alone %.1f ms: "
                 "%.2fx\n",

@@ -32,8 +32,8 @@ void TDCP_blockcipher64::CheckInitialized() const {
   if (!initialized_) throw lx::Error(name_ + ": Not initialized");
 }
 
-void TDCP_blockcipher64::Init(const void* key, size_t keyBits) {
-  if (initialized_) Burn();
+void TDCP_blockcipher64::InitCipher(const void* key, size_t keyBits) {
+  if (initialized_) BurnCipher();
   ExpandKey(static_cast<const uint8_t*>(key), keyBits);
   initialized_ = true;
   TBlock ones;
@@ -42,14 +42,14 @@ void TDCP_blockcipher64::Init(const void* key, size_t keyBits) {
   chain_ = initialChain_;
 }
 
-void TDCP_blockcipher64::Burn() {
+void TDCP_blockcipher64::BurnCipher() {
   WipeKey();
   initialChain_.fill(0xFF);
   chain_.fill(0xFF);
   initialized_ = false;
 }
 
-void TDCP_blockcipher64::Reset() {
+void TDCP_blockcipher64::ResetChain() {
   CheckInitialized();
   chain_ = initialChain_;
 }
@@ -81,7 +81,7 @@ void TDCP_blockcipher64::XorTail(const uint8_t* in, uint8_t* out, size_t size) {
     out[i] = in[i] ^ keystream[i];
 }
 
-void TDCP_blockcipher64::EncryptCBC(const void* inData, void* outData, size_t size) {
+void TDCP_blockcipher64::EncryptChained(const void* inData, void* outData, size_t size) {
   CheckInitialized();
   auto in = static_cast<const uint8_t*>(inData);
   auto out = static_cast<uint8_t*>(outData);
@@ -99,7 +99,7 @@ void TDCP_blockcipher64::DecryptXorBlocks(const uint8_t* in, uint8_t* out, size_
     XorBlock(out, out, previous);
 }
 
-void TDCP_blockcipher64::DecryptCBC(const void* inData, void* outData, size_t size) {
+void TDCP_blockcipher64::DecryptChained(const void* inData, void* outData, size_t size) {
   CheckInitialized();
   auto in = static_cast<const uint8_t*>(inData);
   auto out = static_cast<uint8_t*>(outData);

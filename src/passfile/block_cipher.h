@@ -23,18 +23,18 @@ public:
   bool Initialized() const { return initialized_; }
 
   // Keys the cipher (burning an earlier key first); InitialChain := E(FF FF FF FF FF FF FF FF).
-  void Init(const void* key, size_t keyBits);
+  void InitCipher(const void* key, size_t keyBits);
   // Fills key material and both chain values with 0xFF and marks the cipher not initialised.
-  void Burn();
+  void BurnCipher();
   // Chain := InitialChain.
-  void Reset();
+  void ResetChain();
 
   // The chained mode. Full blocks: C = E(P xor Chain), Chain := C. A tail of r < 8 bytes is XORed
   // with the first r bytes of E(Chain) and leaves Chain alone. Input and output may be the same
   // buffer; the output has exactly the input's length. Calls may follow one another as long as
   // all but the last process whole blocks.
-  void EncryptCBC(const void* in, void* out, size_t size);
-  void DecryptCBC(const void* in, void* out, size_t size);
+  void EncryptChained(const void* in, void* out, size_t size);
+  void DecryptChained(const void* in, void* out, size_t size);
 
   // The raw block transforms of the keyed algorithm.
   void EncryptECB(const void* in, void* out);
@@ -46,7 +46,7 @@ public:
 protected:
   explicit TDCP_blockcipher64(std::string name);
 
-  // Derived classes call Burn() in their destructors, while their key material still exists.
+  // Derived classes call BurnCipher() in their destructors, while their key material still exists.
   virtual void ExpandKey(const uint8_t* key, size_t keyBits) = 0;
   virtual void WipeKey() = 0;
   virtual void EncryptBlock(const uint8_t* in, uint8_t* out) const = 0;

@@ -97,10 +97,10 @@ constexpr int kWay = 8;
 } // namespace
 
 TDCP_blowfish::TDCP_blowfish() : TDCP_blockcipher64("Blowfish"), state_(kPWords + kSWords) {
-  Burn();
+  BurnCipher();
 }
 
-TDCP_blowfish::~TDCP_blowfish() { Burn(); }
+TDCP_blowfish::~TDCP_blowfish() { BurnCipher(); }
 
 void TDCP_blowfish::ExpandKey(const uint8_t* key, size_t keyBits) {
   size_t bytes = keyBits / 8;

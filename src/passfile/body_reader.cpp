@@ -24,7 +24,7 @@ void TBodyReader::Refill() {
     if (n <= 0) throw lx::Error(kStreamReadError); // the file shrank since its size was taken
     got += static_cast<std::size_t>(n);
   }
-  DecryptChained(cipher_, piece_.data(), piece_.data(), count);
+  cipher_.DecryptChained(piece_.data(), piece_.data(), count);
   unread_ -= count;
   pos_ = 0;
   filled_ = count;

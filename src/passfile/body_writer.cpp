@@ -12,7 +12,7 @@ TBodyWriter::TBodyWriter(lx::AtomicFileWriter& file, TDCP_blockcipher64& cipher)
     : file_(file), cipher_(cipher), piece_(kBodyPieceSize) {}
 
 void TBodyWriter::Flush() {
-  EncryptChained(cipher_, piece_.data(), piece_.data(), filled_);
+  cipher_.EncryptChained(piece_.data(), piece_.data(), filled_);
   file_.Write(piece_.data(), filled_);
   flushed_ += filled_;
   filled_ = 0;

@@ -27,33 +27,17 @@ std::unique_ptr<TDCP_blockcipher64> CreateCipher(int algorithm) {
   throw lx::Error("Unknown cipher algorithm " + std::to_string(algorithm));
 }
 
-void InitCipher(TDCP_blockcipher64& cipher, const void* key, size_t keyBits) {
-  cipher.Init(key, keyBits);
-}
-
-void EncryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size) {
-  cipher.EncryptCBC(in, out, size);
-}
-
-void DecryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size) {
-  cipher.DecryptCBC(in, out, size);
-}
-
-void ResetChain(TDCP_blockcipher64& cipher) { cipher.Reset(); }
-
-void BurnCipher(TDCP_blockcipher64& cipher) { cipher.Burn(); }
-
 TVerifier MakeVerifier(TDCP_blockcipher64& cipher, const TKeyBlock& keyBlock) {
   TVerifier verifier;
-  cipher.EncryptCBC(keyBlock.data(), verifier.data(), kKeyBlockSize);
-  cipher.Reset();
+  cipher.EncryptChained(keyBlock.data(), verifier.data(), kKeyBlockSize);
+  cipher.ResetChain();
   return verifier;
 }
 
 TKeyedCipher KeyCipher(int algorithm, lx::AnsiStringView passphrase) {
   TKeyedCipher keyed{CreateCipher(algorithm), {}};
   TKeyBlock keyBlock = DeriveKeyBlock(passphrase);
-  keyed.Cipher->Init(keyBlock.data(), kKeyBlockBits);
+  keyed.Cipher->InitCipher(keyBlock.data(), kKeyBlockBits);
   keyed.Verifier = MakeVerifier(*keyed.Cipher, keyBlock);
   return keyed;
 }

@@ -37,12 +37,6 @@ TKeyBlock DeriveKeyBlock(lx::AnsiStringView passphrase);
 // number first (IsKnownAlgorithm), as it comes from a file.
 std::unique_ptr<TDCP_blockcipher64> CreateCipher(int algorithm);
 
-void InitCipher(TDCP_blockcipher64& cipher, const void* key, size_t keyBits);
-void EncryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size);
-void DecryptChained(TDCP_blockcipher64& cipher, const void* in, void* out, size_t size);
-void ResetChain(TDCP_blockcipher64& cipher);
-void BurnCipher(TDCP_blockcipher64& cipher);
-
 // The key block enciphered in the chained mode by a cipher just keyed with it; the chain is then
 // reset for the data that follows.
 TVerifier MakeVerifier(TDCP_blockcipher64& cipher, const TKeyBlock& keyBlock);

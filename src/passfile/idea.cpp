@@ -12,7 +12,7 @@ namespace tw {
 TDCP_idea::TDCP_idea()
     : TDCP_blockcipher64("IDEA"), idea_(Botan::BlockCipher::create_or_throw("IDEA")) {}
 
-TDCP_idea::~TDCP_idea() { Burn(); }
+TDCP_idea::~TDCP_idea() { BurnCipher(); }
 
 void TDCP_idea::ExpandKey(const uint8_t* key, size_t keyBits) {
   SecureArray<KeyBytes> used;

@@ -144,7 +144,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
     }
     keyed = KeyCipher(info.Algorithm, info.AccessPassphrase);
     if (VerifierMatches(keyed.Verifier, stored)) break;
-    BurnCipher(*keyed.Cipher);
+    keyed.Cipher->BurnCipher();
     if (ask.Show(kWrongPassphrase, "Information", lx::MsgKind::Information,
                  lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
       if (encrypted) WipeString(info.AccessPassphrase);
@@ -155,7 +155,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
   // The length is checked against the file before anything is reserved for the body.
   const std::uint32_t bodyLength = lx::LoadLittleEndian<std::uint32_t>(header + 8);
   if (bodyLength > file.Left()) {
-    BurnCipher(*keyed.Cipher);
+    keyed.Cipher->BurnCipher();
     showError("Size mismatch: \r\nRead bytes:     " + std::to_string(file.Left()) +
               "\r\nExpected bytes: " + std::to_string(bodyLength));
     return result;
@@ -165,7 +165,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
   std::optional<TBodyReader> body(std::in_place, file.Descriptor(), *keyed.Cipher, bodyLength);
   auto release = [&] {
     body.reset();
-    BurnCipher(*keyed.Cipher);
+    keyed.Cipher->BurnCipher();
   };
   try {
     ReadInfoBlock(*body, info);

@@ -113,7 +113,7 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
   if (written) info.Modified = false;
   // An uncommitted temporary file is removed here; the target stays as it was.
   file.reset();
-  if (keyed.Cipher) BurnCipher(*keyed.Cipher);
+  if (keyed.Cipher) keyed.Cipher->BurnCipher();
   return written;
 }
 

@@ -89,9 +89,9 @@ TCryptOutcome Pump(std::FILE* source, lx::AtomicFileWriter& target, TDCP_blockci
       size_t n = std::min(kCryptPieceSize, filled - at);
       uint8_t* piece = buffer.data() + at;
       if (mode == TCryptMode::Encrypt)
-        EncryptChained(cipher, piece, piece, n);
+        cipher.EncryptChained(piece, piece, n);
       else
-        DecryptChained(cipher, piece, piece, n);
+        cipher.DecryptChained(piece, piece, n);
       at += n;
       done += n;
       if (progress) progress(done, total < done ? done : total);

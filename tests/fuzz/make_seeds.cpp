@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::string file = ReadAll(path);
     std::string body = file.substr(44);
     auto keyed = tw::KeyCipher(tw::kAlgorithmBlowfish, tw::kFixedPassphrase);
-    tw::DecryptChained(*keyed.Cipher, body.data(), body.data(), body.size());
+    keyed.Cipher->DecryptChained(body.data(), body.data(), body.size());
     for (int mode : {0, 1, 2, 3, 7}) {
       std::ofstream(bodies + "/" + shape.name + "_" + std::to_string(mode), std::ios::binary)
           << static_cast<char>(mode) << body;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bytes.insert(bytes.end(), keyed.Verifier.begin(), keyed.Verifier.end());
   const std::size_t bodyAt = bytes.size();
   bytes.insert(bytes.end(), data + 1, data + size);
-  tw::EncryptChained(*keyed.Cipher, bytes.data() + bodyAt, bytes.data() + bodyAt, bodySize);
+  keyed.Cipher->EncryptChained(bytes.data() + bodyAt, bytes.data() + bodyAt, bodySize);
   fuzz::ReadOnce(file.Put(bytes.data(), bytes.size()), forMerge);
   return 0;
 }

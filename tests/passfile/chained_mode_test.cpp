@@ -31,7 +31,7 @@ Bytes RandomBytes(size_t size, unsigned seed) {
 
 std::unique_ptr<tw::TDCP_blockcipher64> Keyed(int algorithm, const uint8_t* key) {
   auto cipher = tw::CreateCipher(algorithm);
-  tw::InitCipher(*cipher, key, tw::kKeyBlockBits);
+  cipher->InitCipher(key, tw::kKeyBlockBits);
   return cipher;
 }
 
@@ -41,13 +41,13 @@ std::unique_ptr<tw::TDCP_blockcipher64> Keyed(int algorithm, const lx::AnsiStrin
 
 Bytes Encrypt(tw::TDCP_blockcipher64& c, const Bytes& in) {
   Bytes out(in.size());
-  tw::EncryptChained(c, in.data(), out.data(), in.size());
+  c.EncryptChained(in.data(), out.data(), in.size());
   return out;
 }
 
 Bytes Decrypt(tw::TDCP_blockcipher64& c, const Bytes& in) {
   Bytes out(in.size());
-  tw::DecryptChained(c, in.data(), out.data(), in.size());
+  c.DecryptChained(in.data(), out.data(), in.size());
   return out;
 }
 
@@ -123,8 +123,8 @@ TEST(ChainedMode, ZeroLengthChangesNothing) {
   for (int algorithm : kAlgorithms) {
     auto cipher = Keyed(algorithm, "pass");
     Bytes buffer = {1, 2, 3};
-    tw::EncryptChained(*cipher, buffer.data(), buffer.data(), 0);
-    tw::DecryptChained(*cipher, buffer.data(), buffer.data(), 0);
+    cipher->EncryptChained(buffer.data(), buffer.data(), 0);
+    cipher->DecryptChained(buffer.data(), buffer.data(), 0);
     EXPECT_EQ(buffer, (Bytes{1, 2, 3}));
     EXPECT_EQ(cipher->Chain(), cipher->InitialChain());
   }
@@ -172,15 +172,15 @@ TEST(ChainedMode, PiecesInSeveralCallsEqualOneCall) {
     auto pieces = Keyed(algorithm, "pieces");
     Bytes buffer = data; // in place, as the file encryption does it
     for (size_t at : {size_t{0}, size_t{8192}, size_t{16384}})
-      tw::EncryptChained(*pieces, buffer.data() + at, buffer.data() + at,
-                         std::min<size_t>(8192, data.size() - at));
+      pieces->EncryptChained(buffer.data() + at, buffer.data() + at,
+                             std::min<size_t>(8192, data.size() - at));
     EXPECT_EQ(buffer, expected);
 
     // Deciphering in place, in odd whole-block pieces, and in one call.
     auto back = Keyed(algorithm, "pieces");
     for (size_t at = 0, piece = 8; at < buffer.size(); at += piece, piece = piece * 3 + 8) {
       size_t n = std::min(piece, buffer.size() - at);
-      tw::DecryptChained(*back, buffer.data() + at, buffer.data() + at, n);
+      back->DecryptChained(buffer.data() + at, buffer.data() + at, n);
     }
     EXPECT_EQ(buffer, data);
     auto once = Keyed(algorithm, "pieces");
@@ -219,7 +219,7 @@ TEST(ChainedMode, DecipherMatchesTheRawBlockTransformInPlaceAndApart) {
       EXPECT_EQ(Block(apart->Chain()), previous);
       auto inPlace = Keyed(algorithm, key.data());
       Bytes buffer = cipherText;
-      tw::DecryptChained(*inPlace, buffer.data(), buffer.data(), size);
+      inPlace->DecryptChained(buffer.data(), buffer.data(), size);
       EXPECT_EQ(buffer, expected);
       EXPECT_EQ(Block(inPlace->Chain()), previous);
     }
@@ -232,7 +232,7 @@ TEST(ChainedMode, ResetChainStartsOverFromTheInitialChain) {
     Bytes data = RandomBytes(40, 3);
     Bytes first = Encrypt(*cipher, data);
     EXPECT_NE(Encrypt(*cipher, data), first);
-    tw::ResetChain(*cipher);
+    cipher->ResetChain();
     EXPECT_EQ(Encrypt(*cipher, data), first);
   }
 }
@@ -247,8 +247,8 @@ TEST(ChainedMode, IdeaKeysOnlyBytesZeroToFifteenButVerifiesTheWholeBlock) {
   EXPECT_EQ(ca->InitialChain(), cb->InitialChain());
   Bytes data = RandomBytes(29, 5);
   EXPECT_EQ(Encrypt(*ca, data), Encrypt(*cb, data));
-  tw::ResetChain(*ca);
-  tw::ResetChain(*cb);
+  ca->ResetChain();
+  cb->ResetChain();
   EXPECT_NE(tw::MakeVerifier(*ca, a), tw::MakeVerifier(*cb, b));
 
   // Blowfish keys all 32 bytes.
@@ -277,22 +277,22 @@ TEST(ChainedMode, BurntAndFreshCiphersRefuseWork) {
     auto fresh = tw::CreateCipher(algorithm);
     EXPECT_FALSE(fresh->Initialized());
     uint8_t buffer[16] = {};
-    EXPECT_EQ(ErrorOf([&] { tw::EncryptChained(*fresh, buffer, buffer, 16); }), expected);
+    EXPECT_EQ(ErrorOf([&] { fresh->EncryptChained(buffer, buffer, 16); }), expected);
 
     auto keyed = tw::KeyCipher(algorithm, "pass");
     auto& cipher = *keyed.Cipher;
-    tw::EncryptChained(cipher, buffer, buffer, 16);
-    tw::BurnCipher(cipher);
+    cipher.EncryptChained(buffer, buffer, 16);
+    cipher.BurnCipher();
     EXPECT_FALSE(cipher.Initialized());
     EXPECT_EQ(Block(cipher.InitialChain()), Bytes(8, 0xFF));
     EXPECT_EQ(Block(cipher.Chain()), Bytes(8, 0xFF));
-    EXPECT_EQ(ErrorOf([&] { tw::EncryptChained(cipher, buffer, buffer, 16); }), expected);
-    EXPECT_EQ(ErrorOf([&] { tw::DecryptChained(cipher, buffer, buffer, 0); }), expected);
-    EXPECT_EQ(ErrorOf([&] { tw::ResetChain(cipher); }), expected);
+    EXPECT_EQ(ErrorOf([&] { cipher.EncryptChained(buffer, buffer, 16); }), expected);
+    EXPECT_EQ(ErrorOf([&] { cipher.DecryptChained(buffer, buffer, 0); }), expected);
+    EXPECT_EQ(ErrorOf([&] { cipher.ResetChain(); }), expected);
 
     // Keying again brings it back exactly as a new cipher.
     auto key = tw::DeriveKeyBlock("again");
-    tw::InitCipher(cipher, key.data(), tw::kKeyBlockBits);
+    cipher.InitCipher(key.data(), tw::kKeyBlockBits);
     auto reference = Keyed(algorithm, key.data());
     EXPECT_EQ(cipher.InitialChain(), reference->InitialChain());
   }
@@ -301,7 +301,7 @@ TEST(ChainedMode, BurntAndFreshCiphersRefuseWork) {
 TEST(ChainedMode, RekeyingBurnsTheOldKey) {
   auto cipher = Keyed(tw::kAlgorithmBlowfish, "first");
   auto key = tw::DeriveKeyBlock("second");
-  tw::InitCipher(*cipher, key.data(), tw::kKeyBlockBits);
+  cipher->InitCipher(key.data(), tw::kKeyBlockBits);
   EXPECT_EQ(cipher->InitialChain(), Keyed(tw::kAlgorithmBlowfish, "second")->InitialChain());
 }
 

@@ -31,7 +31,7 @@ std::string Sha1Hex(const std::string& message, int repeat = 1) {
 std::string Encipher(int algorithm, const std::string& keyHex, const std::string& plainHex) {
   auto cipher = tw::CreateCipher(algorithm);
   auto key = Hex(keyHex);
-  cipher->Init(key.data(), key.size() * 8);
+  cipher->InitCipher(key.data(), key.size() * 8);
   auto block = Hex(plainHex);
   uint8_t out[8];
   cipher->EncryptECB(block.data(), out);
@@ -147,7 +147,7 @@ TEST(CipherVectors, BlowfishMatchesLibraryImplementation) {
     reference->set_key(key);
 
     tw::TDCP_blowfish ours;
-    ours.Init(key.data(), keyBytes * 8);
+    ours.InitCipher(key.data(), keyBytes * 8);
     std::vector<uint8_t> expected = data;
     reference->encrypt_n(expected.data(), expected.data(), data.size() / 8);
     std::vector<uint8_t> got(data.size());
@@ -166,10 +166,10 @@ TEST(CipherVectors, BlowfishMatchesLibraryImplementation) {
       std::copy(chain, chain + 8, &chained[i]);
     }
     std::vector<uint8_t> ourChained(data.size());
-    ours.EncryptCBC(data.data(), ourChained.data(), data.size());
+    ours.EncryptChained(data.data(), ourChained.data(), data.size());
     ASSERT_EQ(ourChained, chained);
-    ours.Reset();
-    ours.DecryptCBC(chained.data(), got.data(), chained.size());
+    ours.ResetChain();
+    ours.DecryptChained(chained.data(), got.data(), chained.size());
     ASSERT_EQ(got, data) << keyBytes << "-byte key";
   }
 }
@@ -179,7 +179,7 @@ TEST(CipherVectors, BlowfishRefusesKeySizesOutsideItsRange) {
   uint8_t key[57] = {};
   for (size_t bits : {0, 57 * 8}) {
     try {
-      cipher.Init(key, bits);
+      cipher.InitCipher(key, bits);
       ADD_FAILURE() << bits << " bits accepted";
     } catch (const lx::Error& e) {
       EXPECT_STREQ(e.what(), "Blowfish: Invalid key size");

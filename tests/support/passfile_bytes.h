@@ -96,13 +96,13 @@ struct AccountBytes {
 
 inline std::string EncipherBody(int algorithm, lx::AnsiStringView passphrase, std::string body) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
-  tw::EncryptChained(*keyed.Cipher, body.data(), body.data(), body.size());
+  keyed.Cipher->EncryptChained(body.data(), body.data(), body.size());
   return body;
 }
 
 inline std::string DecipherBody(int algorithm, lx::AnsiStringView passphrase, std::string body) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
-  tw::DecryptChained(*keyed.Cipher, body.data(), body.data(), body.size());
+  keyed.Cipher->DecryptChained(body.data(), body.data(), body.size());
   return body;
 }
 

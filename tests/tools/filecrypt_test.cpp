@@ -77,7 +77,7 @@ std::string RandomText(size_t size, unsigned seed) {
 
 std::string Chained(int algorithm, const lx::AnsiString& passphrase, std::string data) {
   auto keyed = tw::KeyCipher(algorithm, passphrase);
-  tw::EncryptChained(*keyed.Cipher, data.data(), data.data(), data.size());
+  keyed.Cipher->EncryptChained(data.data(), data.data(), data.size());
   return data;
 }
 
