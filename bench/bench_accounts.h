@@ -1,18 +1,47 @@
-// The accounts the password-file benchmarks read and write: 100,000 of about 200 bytes each,
-// drawn from a fixed sequence so that every run works on the same data.
+// What the password-file benchmarks share: the accounts they read and write (100,000 of about
+// 200 bytes each, drawn from a fixed sequence so that every run works on the same data), a
+// message box and a passphrase prompt that need nobody, and the folder for their files.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/account.h"
 #include "core/account_list.h"
 #include "lx/ansi_string.h"
+#include "lx/ask.h"
+#include "passfile/passphrase_prompt.h"
 
 namespace bench_support {
 
 inline constexpr int kAccounts = 100000;
+inline constexpr const char* kPassphrase = "benchmark passphrase";
+
+// Prints what would be shown and answers Cancel: a benchmark that shows a message has failed.
+class SilentAsk : public lx::IAsk {
+public:
+  lx::MsgAnswer Show(const std::string& text, const std::string&, lx::MsgKind,
+                     lx::MsgButtons) override {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    return lx::MsgAnswer::Cancel;
+  }
+};
+
+class FixedPrompt : public tw::IPassphrasePrompt {
+public:
+  lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
+};
+
+// $TALLOWIN_BENCH_DIR, else memory-backed /dev/shm, else the temporary folder.
+inline std::string BenchFolder() {
+  if (const char* dir = std::getenv("TALLOWIN_BENCH_DIR")) return dir;
+  if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+  return std::filesystem::temp_directory_path().string();
+}
 
 // Printable text of a length between lo and hi, drawn from a fixed sequence.
 class Text {

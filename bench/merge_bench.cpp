@@ -14,20 +14,17 @@
 
 #include "app/document_session.h"
 #include "app/merge.h"
+#include "bench_accounts.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
 #include "lx/ask.h"
 
 namespace {
 
-constexpr int kAccounts = 100000;
+using bench_support::kAccounts;
 
-class SilentAsk : public lx::IAsk {
-public:
-  lx::MsgAnswer Show(const std::string&, const std::string&, lx::MsgKind, lx::MsgButtons) override {
-    return lx::MsgAnswer::Cancel;
-  }
-};
+using bench_support::FixedPrompt;
+using bench_support::SilentAsk;
 
 // Accounts first..first+count-1, named "Account n" (upper case when upper), with fields of
 // everyday sizes.
@@ -68,18 +65,9 @@ BENCHMARK(BM_Merge)
     ->Args({0, 20000})
     ->Unit(benchmark::kMillisecond);
 
-class FixedPrompt : public tw::IPassphrasePrompt {
-public:
-  lx::AnsiString AskPassphrase(const std::string&) override { return "benchmark passphrase"; }
-};
-
 std::string BenchFile(const std::string& name) {
-  std::string dir = std::filesystem::temp_directory_path().string();
-  if (const char* env = std::getenv("TALLOWIN_BENCH_DIR"))
-    dir = env;
-  else if (std::filesystem::is_directory("/dev/shm"))
-    dir = "/dev/shm";
-  return dir + "/tallowin_merge_bench_" + std::to_string(::getpid()) + "_" + name;
+  return bench_support::BenchFolder() + "/tallowin_merge_bench_" + std::to_string(::getpid()) +
+         "_" + name;
 }
 
 std::string WriteBenchFile(const std::string& name, const tw::TAccountList& list) {

@@ -21,28 +21,11 @@
 
 namespace {
 
+using bench_support::BenchFolder;
+using bench_support::FixedPrompt;
 using bench_support::kAccounts;
-constexpr const char* kPassphrase = "benchmark passphrase";
-
-class SilentAsk : public lx::IAsk {
-public:
-  lx::MsgAnswer Show(const std::string& text, const std::string&, lx::MsgKind,
-                     lx::MsgButtons) override {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-    return lx::MsgAnswer::Cancel;
-  }
-};
-
-class FixedPrompt : public tw::IPassphrasePrompt {
-public:
-  lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
-};
-
-std::string BenchFolder() {
-  if (const char* dir = std::getenv("TALLOWIN_BENCH_DIR")) return dir;
-  if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
-  return std::filesystem::temp_directory_path().string();
-}
+using bench_support::kPassphrase;
+using bench_support::SilentAsk;
 
 std::string FileName(const char* what) {
   return BenchFolder() + "/tallowin_session_bench_" + std::to_string(::getpid()) + "_" + what +

@@ -382,17 +382,20 @@ void TDocumentSession::TakeDialogFields(const tw::TPassFileInfo& from) {
   Info.Comment = from.Comment;
 }
 
+std::optional<tw::TPassFileInfo> TDocumentSession::RunNewFileDialog(TNewFileMode mode) {
+  if (!services_.NewFileDialog) return std::nullopt;
+  // The dialog starts from the open file's name, algorithm and comment.
+  tw::TPassFileInfo from;
+  from.FileName = Info.FileName;
+  from.Algorithm = Info.Algorithm;
+  from.Comment = Info.Comment;
+  DialogScope scope(*this);
+  return services_.NewFileDialog->Run(mode, from);
+}
+
 bool TDocumentSession::SaveFileAs() {
   view_.ResetIdle();
-  std::optional<tw::TPassFileInfo> chosen;
-  if (services_.NewFileDialog) {
-    tw::TPassFileInfo from;
-    from.FileName = Info.FileName;
-    from.Algorithm = Info.Algorithm;
-    from.Comment = Info.Comment;
-    DialogScope scope(*this);
-    chosen = services_.NewFileDialog->Run(TNewFileMode::New, from);
-  }
+  std::optional<tw::TPassFileInfo> chosen = RunNewFileDialog(TNewFileMode::New);
   if (!chosen) return false;
   std::optional<lx::FileLock> lock;
   const bool locked = LockFor(chosen->FileName, false, lock) == LockOutcome::Locked;
@@ -407,15 +410,7 @@ bool TDocumentSession::SaveFileAs() {
 bool TDocumentSession::ChangePassphrase() {
   view_.ResetIdle();
   if (!FileLoaded) return false;
-  std::optional<tw::TPassFileInfo> chosen;
-  if (services_.NewFileDialog) {
-    tw::TPassFileInfo from;
-    from.FileName = Info.FileName;
-    from.Algorithm = Info.Algorithm;
-    from.Comment = Info.Comment;
-    DialogScope scope(*this);
-    chosen = services_.NewFileDialog->Run(TNewFileMode::Change, from);
-  }
+  std::optional<tw::TPassFileInfo> chosen = RunNewFileDialog(TNewFileMode::Change);
   if (!chosen) return false;
   // The name is the open file's: the dialog cannot change it in this mode.
   chosen->FileName = Info.FileName;

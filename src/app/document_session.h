@@ -155,6 +155,8 @@ private:
   bool Write();
   // The fields the new-file dialog decides, taken into Info; the rest of Info stays.
   void TakeDialogFields(const tw::TPassFileInfo& from);
+  // The new-file dialog in that mode, filled from the open file; nothing when cancelled.
+  std::optional<tw::TPassFileInfo> RunNewFileDialog(TNewFileMode mode);
 
   TTallowinOptions& options_;
   tw::TCategoryTable& categories_;

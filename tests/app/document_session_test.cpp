@@ -14,22 +14,10 @@
 #include "lx/strings.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-class Prompt : public tw::IPassphrasePrompt {
-public:
-  lx::AnsiString AskPassphrase(const std::string& fileName) override {
-    asked.push_back(fileName);
-    if (answers.empty()) return {};
-    lx::AnsiString a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<lx::AnsiString> answers;
-  std::vector<std::string> asked;
-};
 
 // Records what the session has the window do; `minimized` plays a minimised program.
 struct View : app::IDocumentView {
@@ -106,7 +94,7 @@ protected:
   tw::TCategoryTable categories;
   View view;
   BracketCheckingAsk ask{view};
-  Prompt prompt;
+  testing_support::ScriptedPrompt prompt;
   testing_support::ScriptedFileDialogs files;
   testing_support::ScriptedNewFileDialog newFile;
   testing_support::MemoryRecentFilesStore store;

@@ -15,6 +15,7 @@
 #include "lx/safe_file.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -31,19 +32,6 @@ struct Account {
   lx::AnsiString Name{}, Username{}, Passphrase{}, URL{}, Email{};
   lx::TDateTime Created = kOld, Expires = 0;
   std::int32_t Category = 0;
-};
-
-class Prompt : public tw::IPassphrasePrompt {
-public:
-  lx::AnsiString AskPassphrase(const std::string& fileName) override {
-    asked.push_back(fileName);
-    if (answers.empty()) return {};
-    lx::AnsiString a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<lx::AnsiString> answers;
-  std::vector<std::string> asked;
 };
 
 class ActionDialog : public app::IMergeActionDialog {
@@ -132,7 +120,7 @@ protected:
   app::TTallowinOptions options;
   tw::TCategoryTable categories;
   testing_support::ScriptedAsk ask;
-  Prompt prompt;
+  testing_support::ScriptedPrompt prompt;
   app::TDocumentSession session{options, categories, ask, prompt};
   testing_support::ScriptedFileDialogs dialogs;
   ActionDialog actionDialog;

@@ -18,28 +18,10 @@
 #include "passfile/passfile_io.h"
 #include "support/passfile_bytes.h"
 #include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
-
-class ScriptedPrompt : public tw::IPassphrasePrompt {
-public:
-  ScriptedPrompt& Answer(lx::AnsiString passphrase) {
-    answers_.push_back(std::move(passphrase));
-    return *this;
-  }
-  lx::AnsiString AskPassphrase(const std::string& fileName) override {
-    asked.push_back(fileName);
-    if (answers_.empty()) return {};
-    lx::AnsiString a = answers_.front();
-    answers_.pop_front();
-    return a;
-  }
-  std::vector<std::string> asked;
-
-private:
-  std::deque<lx::AnsiString> answers_;
-};
 
 inline lx::TDateTime TestNow() {
   return lx::EncodeDate(2024, 5, 17) + lx::EncodeTime(10, 30, 0, 0);
