@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills tallowin-cli at random moments while it replaces files: `passwd` on a password file of
 # 100,000 accounts and `decrypt --force` of a 64 MiB file over an existing target. After every kill
-# the target must be the whole old or the whole new file, and once a run completes no temporary
+# the target must be the whole old or the whole new file, its backup a whole earlier version, and
+# once a run completes no temporary
 # file may be left in the folder. Not part of ctest: it takes minutes.
 # usage: bash scripts/kill_test.sh [KILLS_PER_COMMAND] [BUILD_DIR]   (default 200, build)
 # Exit code 0 when no target was damaged and no temporary file outlived a completed run.
@@ -90,6 +91,13 @@ for ((i = 0; killed < kills; i++)); do
   elif [ "$outcome" = ok ]; then
     corrupt=$((corrupt + 1))
     echo "a completed passwd left the file unchanged (run $i)"
+  fi
+  # The backup, once there, is always a whole earlier version, under one passphrase or the other.
+  if [ -e big.ack.bak ] &&
+    [ "$("$cli" list big.ack.bak <first.in 2>/dev/null | sha256sum)" != "$expected_list" ] &&
+    [ "$("$cli" list big.ack.bak <second.in 2>/dev/null | sha256sum)" != "$expected_list" ]; then
+    corrupt=$((corrupt + 1))
+    echo "unreadable backup after kill $i"
   fi
   check_temporaries
 done
