@@ -2,8 +2,8 @@
 # Kills tallowin-cli at random moments while it replaces files: `passwd` on a password file of
 # 100,000 accounts and `decrypt --force` of a 64 MiB file over an existing target. After every kill
 # the target must be the whole old or the whole new file, its backup a whole earlier version, and
-# once a run completes no temporary
-# file may be left in the folder. Not part of ctest: it takes minutes.
+# once a run completes no temporary file may be left in the folder. Not part of ctest: it takes
+# minutes.
 # usage: bash scripts/kill_test.sh [KILLS_PER_COMMAND] [BUILD_DIR]   (default 200, build)
 # Exit code 0 when no target was damaged and no temporary file outlived a completed run.
 set -euo pipefail
