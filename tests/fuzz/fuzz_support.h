@@ -28,7 +28,7 @@ public:
 
 class FixedPrompt : public tw::IPassphrasePrompt {
 public:
-  std::string AskPassphrase(const std::string&) override { return kPassphrase; }
+  lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
 };
 
 // A file held in memory (memfd), rewritten for every input.

@@ -18,10 +18,10 @@ std::unique_ptr<tw::TAccountList> Accounts(int count) {
   auto list = std::make_unique<tw::TAccountList>();
   for (int i = 0; i < count; ++i) {
     auto a = std::make_unique<tw::TAccount>();
-    a->Name = "Account " + std::to_string(i);
+    a->Name = "Account " + lx::Ansi(std::to_string(i));
     a->Username = i % 2 ? "user" : "";
-    a->Passphrase = std::string(static_cast<std::size_t>(i % 20), 'p');
-    a->URL = "http://example.org/" + std::to_string(i);
+    a->Passphrase = lx::AnsiString(static_cast<std::size_t>(i % 20), 'p');
+    a->URL = "http://example.org/" + lx::Ansi(std::to_string(i));
     a->Memo = i % 3 ? "one\r\ntwo" : "";
     a->Note = "note";
     a->Category = i % 30;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     tw::TCategoryTable categories;
     if (shape.custom) {
       for (int i = 0; i < tw::kCategoryCount; ++i)
-        categories.SetCategoryName(i, "Group " + std::to_string(i));
+        categories.SetCategoryName(i, "Group " + lx::Ansi(std::to_string(i)));
       categories.SetCustomIcons(tw::BuiltInCategoryIcons());
     }
     fuzz::ScriptAsk ask;
