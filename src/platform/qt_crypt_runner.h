@@ -1,0 +1,20 @@
+// Runs the single-file encryption engine on a worker thread while the user-interface thread goes
+// on handling its events; the engine's progress and messages are carried over to that thread.
+#pragma once
+
+#include "app/file_crypt_wizard.h"
+
+namespace platform {
+
+// Run() is called on the user-interface thread and returns when the engine is done. Meanwhile that
+// thread goes on handling its events, so the window repaints and its keys work (they may set the
+// abort flag). Progress calls are merged: the callback sees the latest count, not every piece. A
+// message from the engine blocks the worker until the user has answered it on the user-interface
+// thread.
+class QtCryptRunner : public app::ICryptRunner {
+public:
+  tw::TCryptResult Run(const tw::TCryptJob& job, lx::IAsk& ask, const tw::TCryptProgress& progress,
+                       const std::atomic<bool>& abort) override;
+};
+
+} // namespace platform
