@@ -6,6 +6,13 @@
 
 namespace platform {
 
+QString MessageBoxText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
 lx::MsgAnswer QtAsk::Show(const std::string& text, const std::string& caption, lx::MsgKind kind,
                           lx::MsgButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
@@ -32,8 +39,9 @@ lx::MsgAnswer QtAsk::Show(const std::string& text, const std::string& caption, l
     escape = QMessageBox::Cancel;
     break;
   }
-  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), set,
-                  parent_);
+  QMessageBox box(icon, QString::fromStdString(caption), MessageBoxText(text), set, parent_);
+  // Names and paths in messages come from files: never read as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setEscapeButton(escape);
   switch (box.exec()) {
   case QMessageBox::Yes: return lx::MsgAnswer::Yes;

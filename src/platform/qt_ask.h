@@ -1,11 +1,17 @@
 // The message-box implementation of the message interface.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <string>
 
 #include "lx/ask.h"
 
 namespace platform {
+
+// A message's text as the box shows it: the CR and CR LF line breaks of the messages as line
+// breaks.
+QString MessageBoxText(const std::string& text);
 
 class QtAsk : public lx::IAsk {
 public:

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "platform/qt_ask.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_ticker.h"
@@ -52,4 +53,11 @@ TEST(QtServices, TheTickerTicksUntilStopped) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(ticks, 2);
   EXPECT_FALSE(ticker.Running());
+}
+
+TEST(QtServices, MessageLineBreaksShowAsLineBreaks) {
+  EXPECT_EQ(platform::MessageBoxText(
+                "Cannot open password file:\r/x/caf\xC3\xA9.ack\rFile does not exist."),
+            QString::fromUtf8("Cannot open password file:\n/x/café.ack\nFile does not exist."));
+  EXPECT_EQ(platform::MessageBoxText("a\r\n\r\nb"), "a\n\nb");
 }
