@@ -41,9 +41,9 @@ std::string Absolute(std::string path, std::string_view currentFolder) {
 }
 
 constexpr TStartStep kStartOrder[] = {
-    TStartStep::HardenProcess,  TStartStep::CreateApplication, TStartStep::RegionalSettings,
-    TStartStep::ProgramFiles,   TStartStep::OneArgumentWizard, TStartStep::ParseCommandLine,
-    TStartStep::SingleInstance, TStartStep::CreateMainWindow,  TStartStep::ShowMainWindow,
+    TStartStep::HardenProcess,     TStartStep::CreateApplication, TStartStep::RegionalSettings,
+    TStartStep::OneArgumentWizard, TStartStep::ProgramFiles,      TStartStep::ParseCommandLine,
+    TStartStep::SingleInstance,    TStartStep::CreateMainWindow,  TStartStep::ShowMainWindow,
     TStartStep::RunEventLoop,
 };
 

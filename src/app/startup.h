@@ -85,8 +85,8 @@ enum class TStartStep {
   HardenProcess,     // no core dumps, no tracing
   CreateApplication, // the application and its title
   RegionalSettings,  // dates, numbers and the text comparer from the system locale
+  OneArgumentWizard, // the wizard run ends the process here, before any file of ours is touched
   ProgramFiles,      // the program folder, options file and MRU file (a ".mru" argument)
-  OneArgumentWizard, // the wizard run ends the process here
   ParseCommandLine,  // rejected switches are reported and the start goes on
   SingleInstance,    // a second copy hands off to the running one and ends
   CreateMainWindow,  // options and recent files read, the window's services started

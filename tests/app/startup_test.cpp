@@ -99,8 +99,9 @@ TEST(StartupOrder, TheWizardRunAndTheHandOffComeBeforeTheWindow) {
   auto order = app::StartOrder();
   auto at = [&](app::TStartStep step) { return std::find(order.begin(), order.end(), step); };
   ASSERT_NE(at(app::TStartStep::RunEventLoop), order.end());
-  EXPECT_LT(at(app::TStartStep::ProgramFiles), at(app::TStartStep::OneArgumentWizard));
-  EXPECT_LT(at(app::TStartStep::OneArgumentWizard), at(app::TStartStep::ParseCommandLine));
+  EXPECT_LT(at(app::TStartStep::RegionalSettings), at(app::TStartStep::OneArgumentWizard));
+  EXPECT_LT(at(app::TStartStep::OneArgumentWizard), at(app::TStartStep::ProgramFiles));
+  EXPECT_LT(at(app::TStartStep::ProgramFiles), at(app::TStartStep::ParseCommandLine));
   EXPECT_LT(at(app::TStartStep::ParseCommandLine), at(app::TStartStep::SingleInstance));
   EXPECT_LT(at(app::TStartStep::SingleInstance), at(app::TStartStep::CreateMainWindow));
   EXPECT_LT(at(app::TStartStep::CreateMainWindow), at(app::TStartStep::ShowMainWindow));

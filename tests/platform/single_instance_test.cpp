@@ -263,4 +263,13 @@ TEST_F(SingleInstance, CacheFolderOfAnotherUserIsNeverUsed) {
   EXPECT_EQ(why, cache + "/tallowin is not a folder that only this user can enter.");
 }
 
+TEST_F(SingleInstance, SocketIsRemovedWhenTheFirstCopyEnds) {
+  {
+    auto first = MakeServer();
+    ASSERT_TRUE(first.Listen(SocketPath()));
+    EXPECT_TRUE(std::filesystem::exists(SocketPath()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(SocketPath()));
+}
+
 } // namespace
