@@ -1,21 +1,158 @@
-// Entry point of the desktop program.
+// Entry point of the desktop program: takes the steps of start-up in their fixed order.
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QSessionManager>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <type_traits>
 
-#include "ui/main_window.h"
 #include "app/program_files.h"
+#include "app/startup.h"
 #include "core/text_compare.h"
 #include "lx/process_hardening.h"
 #include "lx/regional.h"
 #include "platform/locale_settings.h"
+#include "platform/qt_ask.h"
+#include "platform/single_instance.h"
 #include "platform/text_collation.h"
+#include "ui/main_window.h"
+
+Q_LOGGING_CATEGORY(lcInstance, "tallowin.instance", QtWarningMsg)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The file-encryption wizard for the one-argument start: (source, fixed) -> exit code. An empty
+// entry means the wizard is not part of this build.
+app::TFileCryptWizardEntry FileCryptWizardEntry() { return {}; }
+
+// What the window does with its start-up state when it knows how; otherwise the frame's
+// behaviour. Each call is checked at compile time, so this file builds with either window.
+template <class W>
+std::unique_ptr<W> MakeMainWindow(app::ProgramFiles files, const app::TCommandLine& line) {
+  if constexpr (std::is_constructible_v<W, app::ProgramFiles, app::TCommandLine>)
+    return std::make_unique<W>(std::move(files), line);
+  else
+    return std::make_unique<W>(std::move(files));
+}
+
+template <class W> void ShowMainWindow(W& window, const app::TCommandLine& line) {
+  // A window that takes the command line decides at its first activation.
+  if constexpr (!std::is_constructible_v<W, app::ProgramFiles, app::TCommandLine>) {
+    if (line.MinimizedStart) {
+      window.showMinimized();
+      return;
+    }
+  }
+  window.show();
+}
+
+template <class W> void ReceiveHandOff(W& window, const app::THandOffMessage& message) {
+  qCDebug(lcInstance, "hand-off received: dwData %u, file \"%s\"",
+          static_cast<unsigned>(message.DwData), app::HandedOffFileName(message).c_str());
+  if constexpr (requires { window.HandOff(message); }) {
+    window.HandOff(message);
+  } else {
+    if (window.isMinimized()) window.showNormal();
+    window.raise();
+    window.activateWindow();
+    if constexpr (requires { window.OpenFile(std::string()); }) {
+      const std::string name = app::HandedOffFileName(message);
+      if (!name.empty()) window.OpenFile(name);
+    }
+  }
+}
+
+template <class W> void QueryEndOfSession(W& window, QSessionManager& manager) {
+  if constexpr (requires { window.EndSessionQuery(); }) {
+    if (!window.EndSessionQuery()) manager.cancel();
+  } else {
+    if (!window.close()) manager.cancel();
+  }
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-  lx::HardenProcess();
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("tallowin");
-  lx::SetRegional(platform::ReadSystemRegionalSettings());
-  tw::InstallTextComparer(platform::LocaleTextComparer(), platform::LocaleTextRanker());
-  ui::TForm_Main window(app::LocateProgramFiles(std::vector<std::string>(argv + 1, argv + argc)));
-  window.show();
-  return application.exec();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::optional<QApplication> application;
+  app::ProgramFiles files;
+  app::TCommandLine line;
+  platform::QtAsk ask;
+  std::unique_ptr<platform::TSingleInstanceServer> instance;
+  std::unique_ptr<ui::TForm_Main> window;
+
+  for (app::TStartStep step : app::StartOrder()) {
+    switch (step) {
+    case app::TStartStep::HardenProcess: lx::HardenProcess(); break;
+    case app::TStartStep::CreateApplication:
+      application.emplace(argc, argv);
+      QApplication::setApplicationName("tallowin");
+      break;
+    case app::TStartStep::RegionalSettings:
+      lx::SetRegional(platform::ReadSystemRegionalSettings());
+      tw::InstallTextComparer(platform::LocaleTextComparer(), platform::LocaleTextRanker());
+      break;
+    case app::TStartStep::OneArgumentWizard:
+      if (auto run = app::OneArgumentWizardRun(arguments)) {
+        if (auto wizard = FileCryptWizardEntry()) return wizard(run->Source, true);
+        const std::string text = "The file-encryption wizard is not part of this build.";
+        std::fprintf(stderr, "tallowin: %s\n", text.c_str());
+        ask.Show(text, app::kProgramTitle, lx::MsgKind::Error, lx::MsgButtons::Ok);
+        return 1;
+      }
+      break;
+    case app::TStartStep::ProgramFiles: files = app::LocateProgramFiles(arguments); break;
+    case app::TStartStep::ParseCommandLine:
+      line = app::ParseCommandLine(arguments, CurrentFolder());
+      if (!line.Rejected.empty())
+        ask.Show(app::RejectedArgumentsMessage(line.Rejected),
+                 lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Warning, lx::MsgButtons::Ok);
+      break;
+    case app::TStartStep::SingleInstance: {
+      instance = std::make_unique<platform::TSingleInstanceServer>(
+          [&window](const app::THandOffMessage& message) {
+            if (window) ReceiveHandOff(*window, message);
+          });
+      std::string why;
+      const auto path = platform::InstanceSocketPath(&why);
+      if (!path) {
+        std::fprintf(stderr, "tallowin: %s This copy starts on its own.\n", why.c_str());
+        break;
+      }
+      std::string note;
+      switch (platform::StartSingleInstance(*instance, *path, app::MakeHandOff(line.StartFileName),
+                                            2s, &note)) {
+      case platform::TInstanceRole::HandedOff:
+        qCDebug(lcInstance, "handed over to the running copy at %s", path->c_str());
+        return 0;
+      case platform::TInstanceRole::Alone:
+        std::fprintf(stderr, "tallowin: %s\n", note.c_str());
+        break;
+      case platform::TInstanceRole::First:
+        qCDebug(lcInstance, "listening at %s", path->c_str());
+        break;
+      }
+      break;
+    }
+    case app::TStartStep::CreateMainWindow:
+      window = MakeMainWindow<ui::TForm_Main>(files, line);
+      QObject::connect(
+          &*application, &QGuiApplication::commitDataRequest, window.get(),
+          [&window](QSessionManager& manager) { QueryEndOfSession(*window, manager); });
+      break;
+    case app::TStartStep::ShowMainWindow: ShowMainWindow(*window, line); break;
+    case app::TStartStep::RunEventLoop: return application->exec();
+    }
+  }
+  return 0;
 }
