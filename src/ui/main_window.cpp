@@ -1,48 +1,839 @@
-// The main window: caption, the options it owns, and the frame that later commands fill.
+// The main window: menus, toolbars, the account panel, the five-panel status bar and the tray icon,
+// each forwarding to the controller, which decides what they show.
 #include "ui/main_window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractListModel>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <ranges>
 
+#include "app/recent_files.h"
+#include "core/ini_category_names.h"
 #include "lx/error.h"
+#include "lx/random_source.h"
 #include "lx/version.h"
+#include "platform/address_launcher.h"
+#include "platform/font_convert.h"
+#include "platform/icon_image.h"
 #include "platform/qt_ask.h"
+#include "platform/qt_file_dialogs.h"
+#include "platform/qt_text.h"
 #include "platform/xdg_apps.h"
+#include "ui/main_window_images.h"
+#include "ui/merge_action_dialog.h"
+#include "ui/new_file_form.h"
+#include "ui/passphrase_dialog.h"
+
+// Resources of a static library are registered by hand.
+static void InitUiResources() { Q_INIT_RESOURCE(tallowin_ui); }
 
 namespace ui {
 
+using C = app::TMainCommand;
+
+namespace {
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A caption without its accelerator marks and ellipsis, as screen readers name the control.
+QString PlainCaption(const char* caption) {
+  QString s = QString::fromUtf8(caption);
+  s.remove('&');
+  if (s.endsWith("...")) s.chop(3);
+  if (s.endsWith(':')) s.chop(1);
+  return s;
+}
+
+} // namespace
+
+// The accounts of the view, read from the controller's list as the combo box asks for them: a
+// filled view of 100,000 accounts costs one reset, not 100,000 insertions.
+class TAccountViewModel : public QAbstractListModel {
+public:
+  TAccountViewModel(const tw::TCategoryTable& categories, QObject* parent)
+      : QAbstractListModel(parent), categories_(categories) {}
+  void Reset(const std::vector<const tw::TAccount*>& shown) {
+    beginResetModel();
+    shown_ = &shown;
+    endResetModel();
+  }
+  void Changed(int row) { emit dataChanged(index(row), index(row)); }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() || !shown_ ? 0 : static_cast<int>(shown_->size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!shown_ || index.row() < 0 || index.row() >= rowCount({})) return {};
+    const tw::TAccount* a = (*shown_)[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+      return platform::FromAnsi(a->Name);
+    if (role == Qt::DecorationRole && tw::IsCategoryIndex(a->Category))
+      return platform::ToQIcon(categories_.Icon(a->Category));
+    return {};
+  }
+
+private:
+  const tw::TCategoryTable& categories_;
+  const std::vector<const tw::TAccount*>* shown_ = nullptr;
+};
+
 TForm_Main::TForm_Main(QWidget* parent)
     : TForm_Main(std::make_unique<app::OptionsStore>(app::ProgramFiles{}, std::string()), nullptr,
-                 parent) {}
+                 parent, {}) {}
 
-TForm_Main::TForm_Main(app::ProgramFiles files, lx::IAsk* ask, QWidget* parent)
+TForm_Main::TForm_Main(app::ProgramFiles files, lx::IAsk* ask, QWidget* parent,
+                       TMainWindowServices services)
     : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
                                                      platform::ProgramForExtension(".html", true)),
-                 ask, parent) {}
+                 ask, parent, services) {}
 
-TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent)
+TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
+                       TMainWindowServices s)
     : QMainWindow(parent), options_(std::move(options)), ask_(ask) {
   if (!ask_) {
     ownAsk_ = std::make_unique<platform::QtAsk>(this);
     ask_ = ownAsk_.get();
   }
+  app::TTallowinOptions& o = options_->Options;
+  const app::ProgramFiles& files = options_->Files();
+  random_ = std::make_unique<lx::TStdRandom>();
+  if (!s.FileDialogs) {
+    ownFileDialogs_ = std::make_unique<platform::QtFileDialogs>(this);
+    s.FileDialogs = ownFileDialogs_.get();
+  }
+  if (!s.Prompt) {
+    ownPrompt_ = std::make_unique<QtPassphrasePrompt>(o, *ask_, *random_, this);
+    s.Prompt = ownPrompt_.get();
+  }
+  if (!s.NewFileDialog) {
+    ownNewFileDialog_ = std::make_unique<QtNewFileDialog>(o, *ask_, *s.FileDialogs, *random_,
+                                                          files.MruFileName, this);
+    s.NewFileDialog = ownNewFileDialog_.get();
+  }
+  if (!s.MergeActionDialog) {
+    ownMergeDialog_ = std::make_unique<TMergeActionDialog>(this);
+    s.MergeActionDialog = ownMergeDialog_.get();
+  }
+  if (!s.Launcher) {
+    ownLauncher_ = std::make_unique<platform::SpawnAddressLauncher>();
+    s.Launcher = ownLauncher_.get();
+  }
+  if (!files.MruFileName.empty())
+    recentStore_ = std::make_unique<app::TIniRecentFilesStore>(files.MruFileName);
+  if (!files.OptionsFileName.empty())
+    categoryNames_ = std::make_unique<tw::TIniCategoryNameStore>(files.OptionsFileName);
+
+  controller_ = std::make_unique<app::TMainController>(
+      o, app::TMainServices{*ask_,
+                            *s.Prompt,
+                            *this,
+                            *s.Launcher,
+                            {s.FileDialogs, s.NewFileDialog, recentStore_.get()},
+                            s.MergeActionDialog,
+                            categoryNames_.get(),
+                            files.MergeLogFileName()});
+
+  InitUiResources();
   setObjectName("Form_Main");
   setWindowTitle(QString::fromLatin1(lx::kVersionText));
-  resize(420, 320);
+  setWindowIcon(TrayImage(1));
+  BuildMenus();
+  BuildToolbars();
+  BuildAccountPanel();
+  BuildStatusBar();
+  BuildTray();
+  resize(480, 360);
+  qApp->installEventFilter(this);
+
+  controller_->Session().LoadRecentFiles();
+  controller_->Initialize();
   if (!options_->LoadError().empty()) ShowError(options_->LoadError());
 }
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main() {
+  qApp->removeEventFilter(this);
+  // The controller's session calls back into this view while it closes.
+  controller_.reset();
+}
 
 void TForm_Main::ShowError(const std::string& text) {
   ask_->Show(text, lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error, lx::MsgButtons::Ok);
 }
 
+bool TForm_Main::OpenFile(const std::string& path) { return controller_->OpenFile(path); }
+
+void TForm_Main::Run(C command) {
+  const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+  try {
+    controller_->Execute(command, {.Shift = shift});
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+// --- building ------------------------------------------------------------------------------------
+
+QAction* TForm_Main::MakeAction(C command, const char* caption, const QKeySequence& shortcut,
+                                const char* hint) {
+  auto* action = new QAction(QString::fromUtf8(caption), this);
+  action->setObjectName(PlainCaption(caption));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  if (hint) {
+    action->setStatusTip(QString::fromUtf8(hint));
+    action->setToolTip(QString::fromUtf8(hint));
+  }
+  connect(action, &QAction::triggered, this, [this, command] { Run(command); });
+  actions_[command] = action;
+  return action;
+}
+
+QAction* TForm_Main::Action(C command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void TForm_Main::BuildMenus() {
+  struct Item {
+    C command;
+    const char* caption;
+    QKeySequence shortcut;
+    const char* hint;
+  };
+  auto fill = [this](QMenu* menu, std::initializer_list<Item> items) {
+    for (const Item& i : items) {
+      if (!i.caption) {
+        menu->addSeparator();
+        continue;
+      }
+      menu->addAction(MakeAction(i.command, i.caption, i.shortcut, i.hint));
+    }
+  };
+  const Item separator{C::Exit, nullptr, {}, nullptr};
+
+  QMenu* file = menuBar()->addMenu("&File");
+  fill(file, {{C::New, "&New...", QKeySequence(Qt::CTRL | Qt::Key_N), "Create a new password file"},
+              {C::Open, "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a password file"},
+              {C::Close, "&Close", QKeySequence(Qt::ALT | Qt::Key_Q), "Close the password file"},
+              separator,
+              {C::Save, "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Save the password file"},
+              {C::SaveAs, "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+               "Save the password file under a new name"},
+              {C::AutoSave, "A&uto Save", {}, "Save every change at once"}});
+  recentMenu_ = file->addMenu("Recent &Files");
+  recentMenu_->setObjectName("Recent Files");
+  actions_[C::RecentFiles] = recentMenu_->menuAction();
+  fill(file, {separator,
+              {C::Information, "&Information", QKeySequence(Qt::CTRL | Qt::Key_I),
+               "Show information about the password file"},
+              {C::ChangePassphrase, "Change &Passphrase...", QKeySequence(Qt::CTRL | Qt::Key_H),
+               "Change the passphrase or encryption of the password file"},
+              {C::CopyTo, "Copy &To...", {}, "Copy the password file to another folder"},
+              {C::Merge, "&Merge with file...", {}, "Add accounts from another Tallowin file"},
+              separator,
+              {C::Exit, "E&xit", {}, "Close Tallowin"}});
+
+  QMenu* account = menuBar()->addMenu("&Account");
+  fill(account,
+       {{C::Select, "&Select...", QKeySequence(Qt::Key_F12), "Choose an account from the list"},
+        separator,
+        {C::Add, "&Add...", QKeySequence(Qt::Key_Insert), "Add a new account"},
+        {C::Edit, "&Edit...", QKeySequence(Qt::Key_F2), "Edit the account"},
+        {C::Delete, "&Delete", QKeySequence(Qt::Key_Delete), "Delete the account"},
+        {C::Rename, "&Rename...", QKeySequence(Qt::Key_F4), "Rename the account"},
+        {C::Clone, "Cl&one...", QKeySequence(Qt::Key_F6),
+         "Make a new account from a copy of this one"},
+        separator,
+        {C::Copy, "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+         "Copy the selected text or the passphrase to the clipboard"},
+        {C::CopyUsername, "Copy &Username", QKeySequence(Qt::CTRL | Qt::Key_U),
+         "Copy the user name to the clipboard"},
+        {C::CopyPassphrase, "Copy &Passphrase", QKeySequence(Qt::CTRL | Qt::Key_P),
+         "Copy the passphrase to the clipboard"},
+        {C::CopyAll, "Co&py All", QKeySequence(Qt::CTRL | Qt::Key_Y),
+         "Copy the whole account to the clipboard"}});
+  // The other copy actions live in the toolbar's Copy drop-down.
+  MakeAction(C::CopyBoth, "Copy Passphrase &and Username", QKeySequence(Qt::CTRL | Qt::Key_B),
+             "Copy the user name and the passphrase to the clipboard");
+  MakeAction(C::CopyURL, "Copy U&RL", QKeySequence(Qt::CTRL | Qt::Key_R),
+             "Copy the web address to the clipboard");
+  MakeAction(C::CopyEmail, "Copy &Email", {}, "Copy the e-mail address to the clipboard");
+  MakeAction(C::CopyNote, "Copy &Note", {}, "Copy the note to the clipboard");
+  for (C c : {C::CopyBoth, C::CopyURL, C::CopyEmail, C::CopyNote})
+    addAction(actions_[c]); // their shortcuts work without a menu
+
+  QMenu* search = menuBar()->addMenu("&Search");
+  fill(search,
+       {{C::Find, "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "Find an account"},
+        {C::FindNext, "Find &Next", QKeySequence(Qt::Key_F3), "Find the next matching account"},
+        separator,
+        {C::First, "Fir&st", QKeySequence(Qt::CTRL | Qt::Key_Home), "Go to the first account"},
+        {C::Previous, "&Previous", QKeySequence(Qt::CTRL | Qt::Key_Up),
+         "Go to the previous account"},
+        {C::Next, "N&ext", QKeySequence(Qt::CTRL | Qt::Key_Down), "Go to the next account"},
+        {C::Last, "&Last", QKeySequence(Qt::CTRL | Qt::Key_End), "Go to the last account"},
+        separator,
+        {C::FindByBrowserLocation, "Find by &Browser Location", QKeySequence(Qt::Key_F9),
+         "Go to account that matches current browser's location"}});
+
+  QMenu* viewMenu = menuBar()->addMenu("&View");
+  sortMenu_ = viewMenu->addMenu("&Sort Accounts");
+  sortMenu_->setObjectName("Sort Accounts");
+  actions_[C::SortMenu] = sortMenu_->menuAction();
+  sortGroup_ = new QActionGroup(this);
+  sortGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  const Item sorts[] = {{C::SortByName, "By &Account Name", QKeySequence(Qt::CTRL | Qt::Key_1),
+                         "Sort the accounts by their names"},
+                        {C::SortByUsername, "By &Username", QKeySequence(Qt::CTRL | Qt::Key_2),
+                         "Sort the accounts by user name"},
+                        {C::SortByCreateDate, "By &Date Created",
+                         QKeySequence(Qt::CTRL | Qt::Key_3),
+                         "Sort the accounts by the date they were created"},
+                        {C::SortByExpiryDate, "By &Expiry Date", QKeySequence(Qt::CTRL | Qt::Key_4),
+                         "Sort the accounts by their expiry dates"},
+                        {C::SortByCategory, "By &Category", QKeySequence(Qt::CTRL | Qt::Key_5),
+                         "Sort the accounts by category"}};
+  for (const Item& i : sorts) {
+    QAction* a = MakeAction(i.command, i.caption, i.shortcut, i.hint);
+    a->setCheckable(true);
+    sortGroup_->addAction(a);
+    sortMenu_->addAction(a);
+  }
+  sortMenu_->addSeparator();
+  sortMenu_->addAction(MakeAction(C::AutoResort, "&Resort Automatically", {},
+                                  "Sort the accounts again after every change"));
+  fill(viewMenu,
+       {{C::Filter, "&Filter by Category...", QKeySequence(Qt::Key_F8),
+         "Show only the accounts of some categories"},
+        {C::ClearFilter, "&Clear Filter", QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+         "Show all accounts"},
+        separator,
+        {C::AsterisksUser,
+         "Asterisks in &Username field",
+         {},
+         "Hide the user name behind asterisks"},
+        {C::AsterisksPass, "&Asterisks in Passphrase field", QKeySequence(Qt::Key_F7),
+         "Hide the passphrase behind asterisks"},
+        separator,
+        {C::HideAccounts, "&Hide Accounts", QKeySequence(Qt::CTRL | Qt::Key_Return),
+         "Hide the account information"},
+        {C::Minimize, "&Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), "Minimize Tallowin"},
+        {C::AlwaysOnTop, "Always on &Top", QKeySequence(Qt::CTRL | Qt::Key_T),
+         "Keep the window above other windows"}});
+  for (C c : {C::AutoResort, C::AsterisksUser, C::AsterisksPass, C::AutoSave, C::AlwaysOnTop})
+    actions_[c]->setCheckable(true);
+
+  QMenu* tools = menuBar()->addMenu("&Tools");
+  fill(tools,
+       {{C::Preferences, "&Preferences...", QKeySequence(Qt::Key_F5), "Change the preferences"},
+        separator,
+        {C::Import, "I&mport...", {}, "Import data from a coma-delimited file"},
+        {C::Export, "E&xport...", {}, "Export the accounts to a file"},
+        {C::RemoveExpired, "&Remove Expired Accounts", {}, "Delete the accounts that have expired"},
+        separator,
+        {C::LaunchURL, "Launch &URL", QKeySequence(Qt::ALT | Qt::Key_W),
+         "Open the account's web address"},
+        {C::SendEmail, "&Send Email", QKeySequence(Qt::ALT | Qt::Key_E),
+         "Write an e-mail to the account's address"},
+        separator,
+        {C::EncryptFile, "&Encrypt file...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+         "Encrypt a single file"},
+        {C::DecryptFile, "&Decrypt file...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+         "Decrypt a single file"},
+        {C::ClearClipboard, "&Clear Clipboard",
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)),
+         "Clear the clipboard"}});
+  actions_[C::Import]->setVisible(false);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  fill(help, {{C::HelpContents, "&Contents", {}, "Show the user guide"},
+              {C::WebSite, "&Tallowin Web site", {}, "Visit the Tallowin web site"},
+              {C::EmailAuthor, "Send &E-mail to Author", {}, "Write to the author of Tallowin"},
+              separator,
+              {C::About, "&About", {}, "Show the version of Tallowin"}});
+}
+
+void TForm_Main::BuildToolbars() {
+  mainToolbar_ = addToolBar("Main");
+  mainToolbar_->setObjectName("ToolBar_Main");
+  mainToolbar_->setAccessibleName("Main toolbar");
+  mainToolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto button = [this](C command, const char* caption, const char* hint) {
+    QAction* a = MakeAction(command, caption, {}, hint);
+    mainToolbar_->addAction(a);
+    return a;
+  };
+  mainToolbar_->addAction(actions_[C::New]);
+  mainToolbar_->addAction(actions_[C::Open]);
+  if (auto* b = qobject_cast<QToolButton*>(mainToolbar_->widgetForAction(actions_[C::Open]))) {
+    b->setMenu(recentMenu_);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  button(C::TBSave, "Save", "Save the password file (with Shift: under a new name)");
+  button(C::TBCloneAccount, "Clone Account", "Make a new account from a copy of this one");
+  button(C::TBInformation, "Information", "Show information about the password file");
+  button(C::TBFilter, "Filter", "Show only the accounts of some categories");
+  button(C::TBNewAccount, "New Account", "Add a new account");
+  button(C::TBEditAccount, "Edit Account", "Edit the account");
+  button(C::TBDeleteAccount, "Delete Account", "Delete the account");
+  QAction* copy = button(C::TBCopy, "Copy", "Copy the passphrase to the clipboard");
+  copyMenu_ = new QMenu(this);
+  for (C c : {C::Copy, C::CopyUsername, C::CopyPassphrase, C::CopyBoth, C::CopyURL, C::CopyEmail,
+              C::CopyNote, C::CopyAll})
+    copyMenu_->addAction(actions_[c]);
+  if (auto* b = qobject_cast<QToolButton*>(mainToolbar_->widgetForAction(copy))) {
+    b->setMenu(copyMenu_);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  button(C::TBFind, "Find", "Find an account");
+  button(C::TBLaunchURL, "Launch URL", "Open the account's web address");
+  mainToolbar_->addAction(actions_[C::Preferences]);
+  mainToolbar_->addAction(actions_[C::Exit]);
+  for (QAction* a : mainToolbar_->actions())
+    if (QWidget* w = mainToolbar_->widgetForAction(a))
+      w->setAccessibleName(PlainCaption(a->text().toUtf8().constData()));
+
+  navToolbar_ = addToolBar("Navigation");
+  navToolbar_->setObjectName("ToolBar_Navigation");
+  navToolbar_->setAccessibleName("Navigation toolbar");
+  QAction* prev = MakeAction(C::TBPrev, "Prev", {}, "Previous account (with Shift: the first)");
+  QAction* next = MakeAction(C::TBNext, "Next", {}, "Next account (with Shift: the last)");
+  prev->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  navToolbar_->addAction(prev);
+  navToolbar_->addAction(next);
+  for (QAction* a : {prev, next})
+    if (QWidget* w = navToolbar_->widgetForAction(a)) w->setAccessibleName(a->text());
+}
+
+void TForm_Main::BuildAccountPanel() {
+  auto* central = new QWidget(this);
+  central->setObjectName("Panel_Account");
+  auto* grid = new QGridLayout(central);
+
+  accountView_ = new QComboBox(central);
+  accountView_->setObjectName("Combo_Account");
+  accountView_->setAccessibleName("Account");
+  accountView_->setToolTip("Choose an account");
+  // Sizing to the contents would measure every name of a large file.
+  accountView_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  accountView_->setMinimumContentsLength(24);
+  accountModel_ = new TAccountViewModel(controller_->Categories(), accountView_);
+  accountView_->setModel(accountModel_);
+  if (auto* list = qobject_cast<QListView*>(accountView_->view())) list->setUniformItemSizes(true);
+  connect(accountView_, QOverload<int>::of(&QComboBox::activated), this,
+          [this](int row) { controller_->Combo_AccountChange(row); });
+  auto* accountLabel = new QLabel("&Account:", central);
+  accountLabel->setBuddy(accountView_);
+  grid->addWidget(accountLabel, 0, 0);
+  grid->addWidget(accountView_, 0, 1);
+
+  position_ = new QLabel(central);
+  position_->setObjectName("LB_Idx");
+  position_->setAccessibleName("Position");
+  grid->addWidget(position_, 1, 1);
+
+  auto field = [&](int row, const char* name, const char* caption) {
+    auto* edit = new QLineEdit(central);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setAccessibleName(PlainCaption(caption));
+    auto* label = new QLabel(QString::fromUtf8(caption), central);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+  };
+  username_ = field(2, "Edit_Username", "&Username:");
+  password_ = field(3, "Edit_Password", "&Passphrase:");
+  url_ = field(4, "Edit_URL", "U&RL:");
+  email_ = field(5, "Edit_Email", "E&mail:");
+  category_ = field(6, "Edit_Category", "&Category:");
+  note_ = field(7, "Edit_Note", "&Note:");
+  for (QLineEdit* e : {username_, password_})
+    e->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+  for (QLineEdit* e : {url_, email_})
+    e->installEventFilter(this);
+
+  auto* createdCaption = new QLabel("Created:", central);
+  dateAdded_ = new QLabel(central);
+  dateAdded_->setObjectName("Label_DateAdded");
+  dateAdded_->setAccessibleName("Created");
+  expiresCaption_ = new QLabel("Expires:", central);
+  expiresCaption_->setObjectName("LabelExpires");
+  dateExpires_ = new QLabel(central);
+  dateExpires_->setObjectName("Label_DateExpires");
+  dateExpires_->setAccessibleName("Expires");
+  grid->addWidget(createdCaption, 8, 0);
+  grid->addWidget(dateAdded_, 8, 1);
+  grid->addWidget(expiresCaption_, 9, 0);
+  grid->addWidget(dateExpires_, 9, 1);
+  grid->setRowStretch(10, 1);
+  setCentralWidget(central);
+}
+
+void TForm_Main::BuildStatusBar() {
+  statusBar()->setObjectName("StatusBar");
+  statusBar()->setAccessibleName("Status");
+  statusBar()->setSizeGripEnabled(true);
+  const char* names[] = {"File", "Encryption", "Save state", "Position", "Messages"};
+  const int stretch[] = {2, 0, 0, 0, 3};
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLabel(statusBar());
+    label->setObjectName(QString("StatusPanel%1").arg(i));
+    label->setAccessibleName(names[i]);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->installEventFilter(this);
+    statusBar()->addWidget(label, stretch[i]);
+    panels_[static_cast<std::size_t>(i)] = label;
+  }
+  panels_[1]->setFixedWidth(24);
+  panels_[2]->setMinimumWidth(40);
+  panels_[3]->setMinimumWidth(80);
+}
+
+void TForm_Main::BuildTray() {
+  trayMenu_ = new QMenu(this);
+  trayMenu_->setObjectName("TrayMenu");
+  trayMenu_->addAction(MakeAction(C::TrayAddAccount, "&Add account", {}, "Add a new account"));
+  trayMenu_->addAction(MakeAction(C::TrayCopyPassword, "&Copy password", {}, nullptr));
+  trayMenu_->addSeparator();
+  trayMenu_->addAction(
+      MakeAction(C::TrayHideAccounts, "&Hide accounts", {}, "Hide the account information"));
+  trayMenu_->addSeparator();
+  QAction* restore = MakeAction(C::TrayRestore, "&Restore", {}, "Show the Tallowin window");
+  QFont bold = restore->font();
+  bold.setBold(true);
+  restore->setFont(bold); // the default item
+  disconnect(restore, &QAction::triggered, nullptr, nullptr);
+  connect(restore, &QAction::triggered, this, [this] {
+    showNormal();
+    raise();
+    activateWindow();
+  });
+  trayMenu_->addAction(restore);
+  trayMenu_->addAction(MakeAction(C::TrayExit, "E&xit", {}, "Close Tallowin"));
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  tray_ = new QSystemTrayIcon(TrayImage(0), this);
+  tray_->setContextMenu(trayMenu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+      actions_[C::TrayRestore]->trigger();
+  });
+}
+
+// --- IMainView -----------------------------------------------------------------------------------
+
+void TForm_Main::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void TForm_Main::SetStatusPanel(int panel, const std::string& text) {
+  if (panel < 0 || panel > 4) return;
+  if (panel == 4) statusText_ = text;
+  panels_[static_cast<std::size_t>(panel)]->setText(Q(text));
+}
+
+void TForm_Main::SetStatusHint(const std::string& hint) { statusBar()->setToolTip(Q(hint)); }
+
+void TForm_Main::SetEncryptionImage(app::TEncryptionImage image) {
+  QLabel* panel = panels_[1];
+  if (image == app::TEncryptionImage::None) {
+    panel->clear();
+    panel->setToolTip({});
+    panel->setAccessibleDescription({});
+    return;
+  }
+  const bool encrypted = image == app::TEncryptionImage::Encrypted;
+  panel->setPixmap(EncryptionImage(encrypted).pixmap(16, 16));
+  const QString text = encrypted ? "Encrypted" : "Not encrypted";
+  panel->setToolTip(text);
+  panel->setAccessibleDescription(text);
+}
+
+void TForm_Main::SetTrayHint(const std::string& hint) {
+  if (tray_) tray_->setToolTip(Q(hint));
+}
+
+void TForm_Main::SetTrayImage(int image) {
+  trayImage_ = image;
+  if (tray_) tray_->setIcon(TrayImage(image));
+}
+
+void TForm_Main::ShowBalloon(const std::string& text, bool error, int milliseconds) {
+  if (tray_ && tray_->isVisible() && QSystemTrayIcon::supportsMessages())
+    tray_->showMessage("Tallowin", Q(text),
+                       error ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information,
+                       milliseconds);
+}
+
+void TForm_Main::SetAccountView(const std::vector<const tw::TAccount*>& shown) {
+  const QSignalBlocker block(accountView_);
+  accountModel_->Reset(shown);
+  accountView_->setCurrentIndex(-1);
+}
+
+void TForm_Main::AccountViewItemChanged(int position) { accountModel_->Changed(position); }
+
+void TForm_Main::SelectViewPosition(int position) {
+  const QSignalBlocker block(accountView_);
+  accountView_->setCurrentIndex(position);
+}
+
+void TForm_Main::ShowPanel(const app::TAccountPanel& p) {
+  username_->setText(platform::FromAnsi(p.Username));
+  password_->setText(platform::FromAnsi(p.Password));
+  url_->setText(platform::FromAnsi(p.URL));
+  email_->setText(platform::FromAnsi(p.Email));
+  category_->setText(platform::FromAnsi(p.Category));
+  note_->setText(platform::FromAnsi(p.Note));
+  for (QLineEdit* e : {username_, password_, url_, email_, category_, note_})
+    e->setCursorPosition(0);
+  dateAdded_->setText(Q(p.DateAdded));
+  dateExpires_->setText(Q(p.DateExpires));
+  dateExpires_->setEnabled(p.ExpiresEnabled);
+  expiresCaption_->setEnabled(p.ExpiresEnabled);
+  position_->setText(Q(p.Position));
+}
+
+void TForm_Main::SetEnabled(C command, bool enabled) {
+  if (QAction* a = Action(command)) a->setEnabled(enabled);
+}
+
+void TForm_Main::SetChecked(C command, bool checked) {
+  if (QAction* a = Action(command)) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+
+void TForm_Main::SetMasked(app::TMaskedField field, bool masked) {
+  QLineEdit* e = field == app::TMaskedField::Password ? password_ : username_;
+  e->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
+  for (QLineEdit* e : {url_, email_})
+    e->setCursor(s.PointingHandOnLinks ? Qt::PointingHandCursor : Qt::IBeamCursor);
+  // Hints of controls are shown as tooltips only when wanted; the status bar keeps them anyway.
+  for (QAction* a : actions_ | std::views::values)
+    a->setToolTip(s.ShowHints ? a->statusTip() : QString());
+  trayWanted_ = s.TrayIcon;
+  if (tray_) tray_->setVisible(s.TrayIcon);
+  accountView_->setMaxVisibleItems(std::max(1, s.DropDownCount));
+  // The menus' look ("OfficeXP" or "Default") is the desktop's on Linux.
+}
+
+void TForm_Main::ApplyFonts(const app::TTallowinOptions& o) {
+  QFont font = accountView_->font();
+  platform::FontAttributesToFont(o.MainFont, font);
+  for (QWidget* w : std::initializer_list<QWidget*>{accountView_, username_, password_, url_,
+                                                    email_, category_, note_}) {
+    w->setFont(font);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, platform::ColorToQColor(o.MainFont.BGColor, palette));
+    palette.setColor(QPalette::Text, platform::ColorToQColor(o.MainFont.Color, palette));
+    w->setPalette(palette);
+  }
+  if (o.HighlightNetLinks) {
+    QFont link = font;
+    link.setUnderline(true);
+    for (QLineEdit* e : {url_, email_}) {
+      e->setFont(link);
+      QPalette palette = e->palette();
+      palette.setColor(QPalette::Text, palette.color(QPalette::Link));
+      e->setPalette(palette);
+    }
+  }
+}
+
+void TForm_Main::SetRecentFiles(const std::vector<std::string>& menuTexts) {
+  recentMenu_->clear();
+  for (std::size_t i = 0; i < menuTexts.size(); ++i) {
+    QAction* a = recentMenu_->addAction(Q(menuTexts[i]));
+    const int index = static_cast<int>(i);
+    connect(a, &QAction::triggered, this, [this, index] {
+      try {
+        controller_->OpenRecentFile(index);
+      } catch (const std::exception& e) {
+        ShowError(e.what());
+      }
+    });
+  }
+  recentMenu_->setEnabled(!menuTexts.empty());
+}
+
+void TForm_Main::FocusAccountView() { accountView_->setFocus(); }
+void TForm_Main::DropDownAccountView() { accountView_->showPopup(); }
+
+bool TForm_Main::AccountViewDroppedDown() const {
+  return accountView_->view() && accountView_->view()->isVisible();
+}
+
+bool TForm_Main::AccountViewHasFocus() const { return accountView_->hasFocus(); }
+
+bool TForm_Main::AnyDropDownOpen() const {
+  return AccountViewDroppedDown() || QApplication::activePopupWidget() != nullptr;
+}
+
+void TForm_Main::MinimizeApplication() { showMinimized(); }
+void TForm_Main::CloseWindow() { close(); }
+
+void TForm_Main::SetBusy(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<std::string> TForm_Main::InputQuery(const std::string& title,
+                                                  const std::string& prompt,
+                                                  const std::string& value) {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(this, Q(title), Q(prompt), QLineEdit::Normal, Q(value), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+void TForm_Main::ShowUserGuide() {
+  QString guide;
+  QFile readme(":/tallowin/README.md");
+  if (readme.open(QIODevice::ReadOnly)) {
+    const QString all = QString::fromUtf8(readme.readAll());
+    const qsizetype from = all.indexOf("## User guide");
+    const qsizetype to = from < 0 ? -1 : all.indexOf("\n## ", from + 1);
+    guide = from < 0 ? all : all.mid(from, to < 0 ? -1 : to - from);
+  }
+  QDialog dialog(this);
+  dialog.setObjectName("Form_Help");
+  dialog.setWindowTitle("Tallowin Help");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text = new QTextBrowser(&dialog);
+  text->setAccessibleName("User guide");
+  text->setMarkdown(guide);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(640, 480);
+  controller_->BeginDialog();
+  dialog.exec();
+  controller_->EndDialog();
+}
+
+void TForm_Main::ShowAbout() {
+  controller_->BeginDialog();
+  QMessageBox::about(this, "About Tallowin",
+                     QString::fromLatin1(lx::kVersionText) +
+                         "\nA password manager for the Linux desktop.");
+  controller_->EndDialog();
+}
+
+// --- events --------------------------------------------------------------------------------------
+
+bool TForm_Main::event(QEvent* e) {
+  // Control hints go to the message panel; without one it shows the account's name again.
+  if (e->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(e)->tip().section('|', 0, 0);
+    panels_[4]->setText(tip.isEmpty() ? Q(statusText_) : " " + tip);
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    // The window sees each key once, before the control that has the focus.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (widget && widget->window() == this && (widget == focus || (!focus && widget == this))) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      app::TMainKey k = app::TMainKey::Other;
+      switch (key->key()) {
+      case Qt::Key_Backspace: k = app::TMainKey::Backspace; break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: k = app::TMainKey::Enter; break;
+      case Qt::Key_Space: k = app::TMainKey::Space; break;
+      case Qt::Key_Escape: k = app::TMainKey::Escape; break;
+      case Qt::Key_Up: k = app::TMainKey::Up; break;
+      case Qt::Key_Down: k = app::TMainKey::Down; break;
+      case Qt::Key_Asterisk:
+        if (key->modifiers() & Qt::KeypadModifier) k = app::TMainKey::NumpadMultiply;
+        break;
+      default: break;
+      }
+      if (k != app::TMainKey::Other) {
+        const Qt::KeyboardModifiers m = key->modifiers();
+        app::TKeyState state{.Shift = (m & Qt::ShiftModifier) != 0,
+                             .Ctrl = (m & Qt::ControlModifier) != 0,
+                             .Alt = (m & Qt::AltModifier) != 0,
+                             .MouseButton = QApplication::mouseButtons() != Qt::NoButton};
+        try {
+          if (controller_->FormKeyDown(k, state)) return true;
+        } catch (const std::exception& ex) {
+          ShowError(ex.what());
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  if (e->type() == QEvent::MouseButtonDblClick) {
+    for (int i = 0; i < 5; ++i)
+      if (watched == panels_[static_cast<std::size_t>(i)]) {
+        controller_->StatusBarPanelDblClick(i);
+        return true;
+      }
+    if (watched == url_ || watched == email_) {
+      auto* edit = static_cast<QLineEdit*>(watched);
+      const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+      if (options_->Options.CopyOnDblClick && !ctrl) {
+        edit->selectAll();
+        edit->copy();
+        return true;
+      }
+      controller_->EditFieldDblClick(watched == url_ ? C::LaunchURL : C::SendEmail, {.Ctrl = ctrl});
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
 void TForm_Main::closeEvent(QCloseEvent* event) {
+  app::TDocumentSession& session = controller_->Session();
+  if (!session.QuerySaveChanges()) {
+    event->ignore();
+    return;
+  }
+  session.SaveRecentFiles();
   try {
     options_->Save();
   } catch (const lx::Error& e) {
     ShowError(e.what());
   }
+  if (session.FileLoaded) session.CloseFile();
+  if (tray_) tray_->hide();
   QMainWindow::closeEvent(event);
 }
 

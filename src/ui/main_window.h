@@ -1,36 +1,153 @@
-// The main window of the desktop program.
+// The main window of the desktop program: a thin view over app::TMainController.
 #pragma once
 
 #include <QMainWindow>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "app/main_controller.h"
 #include "app/options_store.h"
 #include "lx/ask.h"
 
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSystemTrayIcon;
+class QToolBar;
+
+namespace lx {
+class IRandom;
+}
+namespace tw {
+class ICategoryNameStore;
+}
+
 namespace ui {
 
-class TForm_Main : public QMainWindow {
+class TAccountViewModel;
+
+// Stand-ins for the window's dialogs and launcher; each one left null is the real one.
+struct TMainWindowServices {
+  app::IFileDialogs* FileDialogs = nullptr;
+  tw::IPassphrasePrompt* Prompt = nullptr;
+  app::INewFileDialog* NewFileDialog = nullptr;
+  app::IMergeActionDialog* MergeActionDialog = nullptr;
+  app::IAddressLauncher* Launcher = nullptr;
+};
+
+class TForm_Main : public QMainWindow, public app::IMainView {
   Q_OBJECT
 public:
   // Options in memory only: nothing is read or written.
   explicit TForm_Main(QWidget* parent = nullptr);
   // Reads the options from the files at creation and writes them back whenever the window is
   // asked to close. Messages go to `ask`, or to message boxes when it is null.
-  explicit TForm_Main(app::ProgramFiles files, lx::IAsk* ask = nullptr, QWidget* parent = nullptr);
+  explicit TForm_Main(app::ProgramFiles files, lx::IAsk* ask = nullptr, QWidget* parent = nullptr,
+                      TMainWindowServices services = {});
   ~TForm_Main() override;
 
   app::OptionsStore& Options() { return *options_; }
+  app::TMainController& Controller() { return *controller_; }
+  // Opens the password file (asking for its passphrase); an empty path asks with the open dialog.
+  bool OpenFile(const std::string& path);
+
+  // The menu item, toolbar button or tray item of a command.
+  QAction* Action(app::TMainCommand command) const;
+  QComboBox* AccountView() const { return accountView_; }
+  QLabel* StatusPanel(int panel) const { return panels_[static_cast<std::size_t>(panel)]; }
+  QSystemTrayIcon* Tray() const { return tray_; }
+
+  // --- app::IMainView ---
+  void SetCaption(const std::string& caption) override;
+  void SetStatusPanel(int panel, const std::string& text) override;
+  void SetStatusHint(const std::string& hint) override;
+  void SetEncryptionImage(app::TEncryptionImage image) override;
+  void SetTrayHint(const std::string& hint) override;
+  void SetTrayImage(int image) override;
+  void ShowBalloon(const std::string& text, bool error, int milliseconds) override;
+  void SetAccountView(const std::vector<const tw::TAccount*>& shown) override;
+  void AccountViewItemChanged(int position) override;
+  void SelectViewPosition(int position) override;
+  void ShowPanel(const app::TAccountPanel& panel) override;
+  void SetEnabled(app::TMainCommand command, bool enabled) override;
+  void SetChecked(app::TMainCommand command, bool checked) override;
+  void SetMasked(app::TMaskedField field, bool masked) override;
+  void ApplyDisplay(const app::TDisplaySettings& settings) override;
+  void ApplyFonts(const app::TTallowinOptions& options) override;
+  void SetRecentFiles(const std::vector<std::string>& menuTexts) override;
+  void FocusAccountView() override;
+  void DropDownAccountView() override;
+  bool AccountViewDroppedDown() const override;
+  bool AccountViewHasFocus() const override;
+  bool AnyDropDownOpen() const override;
+  void MinimizeApplication() override;
+  void CloseWindow() override;
+  void SetBusy(bool busy) override;
+  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override;
+  void ShowUserGuide() override;
+  void ShowAbout() override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent);
+  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
+             TMainWindowServices services);
   void ShowError(const std::string& text);
+  void BuildMenus();
+  void BuildToolbars();
+  void BuildAccountPanel();
+  void BuildStatusBar();
+  void BuildTray();
+  QAction* MakeAction(app::TMainCommand command, const char* caption, const QKeySequence& shortcut,
+                      const char* hint);
+  void Run(app::TMainCommand command);
 
   std::unique_ptr<app::OptionsStore> options_;
   std::unique_ptr<lx::IAsk> ownAsk_;
   lx::IAsk* ask_;
+  std::unique_ptr<lx::IRandom> random_;
+  std::unique_ptr<app::IFileDialogs> ownFileDialogs_;
+  std::unique_ptr<tw::IPassphrasePrompt> ownPrompt_;
+  std::unique_ptr<app::INewFileDialog> ownNewFileDialog_;
+  std::unique_ptr<app::IMergeActionDialog> ownMergeDialog_;
+  std::unique_ptr<app::IAddressLauncher> ownLauncher_;
+  std::unique_ptr<app::IRecentFilesStore> recentStore_;
+  std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
+  std::unique_ptr<app::TMainController> controller_;
+
+  std::map<app::TMainCommand, QAction*> actions_;
+  QActionGroup* sortGroup_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QMenu* sortMenu_ = nullptr;
+  QMenu* copyMenu_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
+  QToolBar* mainToolbar_ = nullptr;
+  QToolBar* navToolbar_ = nullptr;
+  QComboBox* accountView_ = nullptr;
+  TAccountViewModel* accountModel_ = nullptr;
+  QLabel* position_ = nullptr; // LB_Idx
+  QLineEdit* username_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  QLineEdit* url_ = nullptr;
+  QLineEdit* email_ = nullptr;
+  QLineEdit* category_ = nullptr;
+  QLineEdit* note_ = nullptr;
+  QLabel* dateAdded_ = nullptr;
+  QLabel* dateExpires_ = nullptr;
+  QLabel* expiresCaption_ = nullptr;
+  std::array<QLabel*, 5> panels_{};
+  QSystemTrayIcon* tray_ = nullptr;
+  int trayImage_ = 0;
+  bool trayWanted_ = true;
+  std::string statusText_; // panel 4 without a control's hint
 };
 
 } // namespace ui

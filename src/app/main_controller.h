@@ -1,0 +1,381 @@
+// The main window's controller: what the account panel, the account view, the title, the status
+// bar and the tray icon show, which commands are enabled, navigation, the keyboard, the sort
+// commands, launching addresses, and the account commands rename and delete. The window is a view
+// behind IMainView; the open password file is the document session this controller owns.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/document_session.h"
+#include "app/merge.h"
+#include "app/options.h"
+#include "core/account.h"
+#include "core/category_table.h"
+#include "lx/ansi_string.h"
+#include "lx/ask.h"
+
+namespace app {
+
+// Every command and control whose enabling or check mark the controller decides. Toolbar buttons
+// that run a menu item's command but are enabled by their own rule have their own entry.
+enum class TMainCommand {
+  // File
+  New,
+  Open,
+  Close,
+  Save,
+  SaveAs,
+  AutoSave,
+  RecentFiles,
+  Information,
+  ChangePassphrase,
+  CopyTo,
+  Merge,
+  Exit,
+  // Account
+  Select,
+  Add,
+  Edit,
+  Delete,
+  Rename,
+  Clone,
+  // The eight copy actions
+  Copy,
+  CopyUsername,
+  CopyPassphrase,
+  CopyBoth,
+  CopyURL,
+  CopyEmail,
+  CopyNote,
+  CopyAll,
+  // Search
+  Find,
+  FindNext,
+  First,
+  Previous,
+  Next,
+  Last,
+  FindByBrowserLocation,
+  // View
+  SortMenu,
+  SortByName,
+  SortByUsername,
+  SortByCreateDate,
+  SortByExpiryDate,
+  SortByCategory,
+  AutoResort,
+  Filter,
+  ClearFilter,
+  AsterisksUser,
+  AsterisksPass,
+  HideAccounts,
+  Minimize,
+  AlwaysOnTop,
+  // Tools
+  Preferences,
+  Import,
+  Export,
+  RemoveExpired,
+  LaunchURL,
+  SendEmail,
+  EncryptFile,
+  DecryptFile,
+  ClearClipboard,
+  // Help
+  HelpContents,
+  WebSite,
+  EmailAuthor,
+  About,
+  // Toolbar buttons with their own enabling
+  TBSave,
+  TBInformation,
+  TBFilter,
+  TBNewAccount,
+  TBEditAccount,
+  TBDeleteAccount,
+  TBCopy,
+  TBCloneAccount,
+  TBFind,
+  TBLaunchURL,
+  TBPrev,
+  TBNext,
+  // Tray menu
+  TrayAddAccount,
+  TrayCopyPassword,
+  TrayHideAccounts,
+  TrayRestore,
+  TrayExit,
+};
+
+// What the account panel shows. Account texts stay in the file's character set.
+struct TAccountPanel {
+  lx::AnsiString Username, Password, URL, Email, Category, Note;
+  std::string DateAdded, DateExpires;
+  bool ExpiresEnabled = true; // the expiry caption and value; greyed for "never"
+  std::string Position;       // LB_Idx
+  bool operator==(const TAccountPanel&) const = default;
+};
+
+enum class TEncryptionImage { None, Encrypted, NotEncrypted };
+enum class TMaskedField { Username, Password };
+
+// The tray icon's images.
+inline constexpr int kTrayNoFile = 0;
+inline constexpr int kTrayFile = 1;
+inline constexpr int kTrayLookup = 2;
+inline constexpr int kTrayImageCount = 3;
+
+struct TDisplaySettings {
+  bool PointingHandOnLinks = true; // over Edit_URL and Edit_Email
+  bool ShowHints = true;
+  bool TrayIcon = true;
+  bool OfficeXPStyle = false; // "OfficeXP" theme, else "Default"
+  int DropDownCount = 8;
+};
+
+// The keys the window hands to FormKeyDown; the others are left alone.
+enum class TMainKey { Backspace, Enter, Space, Escape, Up, Down, NumpadMultiply, Other };
+struct TKeyState {
+  bool Shift = false, Ctrl = false, Alt = false, MouseButton = false;
+  bool None() const { return !Shift && !Ctrl && !Alt && !MouseButton; }
+};
+
+// The window as the controller sees it.
+class IMainView {
+public:
+  virtual ~IMainView() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // Panels 0 to 4 of the status bar; the hint is the status bar's tooltip.
+  virtual void SetStatusPanel(int panel, const std::string& text) = 0;
+  virtual void SetStatusHint(const std::string& hint) = 0;
+  virtual void SetEncryptionImage(TEncryptionImage image) = 0;
+  virtual void SetTrayHint(const std::string& hint) = 0;
+  virtual void SetTrayImage(int image) = 0;
+  virtual void ShowBalloon(const std::string& text, bool error, int milliseconds) = 0;
+
+  // The account view shows these accounts, in this order. The vector belongs to the controller
+  // and stays as it is until the next call; the view reads names and categories from it.
+  virtual void SetAccountView(const std::vector<const tw::TAccount*>& shown) = 0;
+  // The name of the account at that position changed.
+  virtual void AccountViewItemChanged(int position) = 0;
+  // Selects a position of the account view (-1: none) without calling Combo_AccountChange.
+  virtual void SelectViewPosition(int position) = 0;
+  virtual void ShowPanel(const TAccountPanel& panel) = 0;
+
+  virtual void SetEnabled(TMainCommand command, bool enabled) = 0;
+  virtual void SetChecked(TMainCommand command, bool checked) = 0;
+  virtual void SetMasked(TMaskedField field, bool masked) = 0;
+  virtual void ApplyDisplay(const TDisplaySettings& settings) = 0;
+  virtual void ApplyFonts(const TTallowinOptions& options) = 0;
+  virtual void SetRecentFiles(const std::vector<std::string>& menuTexts) = 0;
+
+  virtual void FocusAccountView() = 0;
+  virtual void DropDownAccountView() = 0;
+  virtual bool AccountViewDroppedDown() const = 0;
+  virtual bool AccountViewHasFocus() const = 0;
+  // Any drop-down list of the window is open (the account view's among them).
+  virtual bool AnyDropDownOpen() const = 0;
+
+  virtual void MinimizeApplication() = 0;
+  // Closes the main window; its close query runs.
+  virtual void CloseWindow() = 0;
+  virtual void SetBusy(bool busy) = 0;
+  // A one-line text question; nothing when cancelled. UTF-8.
+  virtual std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                                const std::string& value) = 0;
+  virtual void ShowUserGuide() = 0;
+  virtual void ShowAbout() = 0;
+};
+
+// Starting programs for web and e-mail addresses.
+class IAddressLauncher {
+public:
+  virtual ~IAddressLauncher() = default;
+  // Starts the program with the address as its one argument, no shell between. 0 when it
+  // started, else the system's error number.
+  virtual int StartProgram(const std::string& program, const std::string& address) = 0;
+  // Hands the address to the desktop's opener. 0 when handed over, else the system's error number.
+  virtual int OpenAddress(const std::string& address) = 0;
+};
+
+// The idle counter and hiding, kept elsewhere; each call may be left out.
+class IMainIdleHooks {
+public:
+  virtual ~IMainIdleHooks() = default;
+  virtual void ResetIdle() {}
+  virtual void BeginDialog() {}
+  virtual void EndDialog() {}
+  virtual bool RestoreIfMinimized() { return false; }
+  virtual void MinimizeAgain() {}
+  // Hides the shown account; false when not handled, and the controller unselects it itself.
+  virtual bool HideAccount() { return false; }
+};
+
+// The account editor on one account: true on OK. The account is changed in place.
+class IAccountEditor {
+public:
+  virtual ~IAccountEditor() = default;
+  virtual bool Edit(tw::TAccount& account, const tw::TAccountList& list,
+                    TTallowinOptions& options) = 0;
+};
+
+// The launch error of the platform's result code (0 to 32), "Unknown error." for others.
+const char* LaunchErrorText(int code);
+// The platform result code of a system error number from the opener; 33 (success) for 0.
+int LaunchResultCode(int systemError);
+
+inline constexpr const char* kWebSiteAddress = "https://tallowin.example.org/";
+inline constexpr const char* kAuthorAddress = "mailto:author@tallowin.example.org";
+inline constexpr const char* kNotAvailableText =
+    "This command is not available in this version of Tallowin.";
+
+struct TMainServices {
+  lx::IAsk& Ask;
+  tw::IPassphrasePrompt& Prompt;
+  IMainView& View;
+  IAddressLauncher& Launcher;
+  TSessionServices Session;
+  IMergeActionDialog* MergeActionDialog = nullptr;
+  const tw::ICategoryNameStore* CategoryNames = nullptr;
+  std::string MergeLogFileName;
+};
+
+class TMainController : public IDocumentView, public IMergeHost {
+public:
+  TMainController(TTallowinOptions& options, TMainServices services);
+  ~TMainController() override;
+  TMainController(const TMainController&) = delete;
+  TMainController& operator=(const TMainController&) = delete;
+
+  TDocumentSession& Session() { return *session_; }
+  tw::TCategoryTable& Categories() { return categories_; }
+  TTallowinOptions& Options() { return options_; }
+  void SetIdleHooks(IMainIdleHooks* hooks) { idle_ = hooks ? hooks : &defaultIdle_; }
+  void SetAccountEditor(IAccountEditor* editor) { editor_ = editor; }
+  // Runs a command that another part of the program provides (find, preferences, the file
+  // encryption, ...). Without one the command says it is not available.
+  void SetCommandHandler(TMainCommand command, std::function<void()> handler);
+
+  // The state at start: display settings, check marks, fonts, sort marks, title and file state.
+  void Initialize();
+  // Opens that file (an empty name asks with the open dialog); true when it was opened.
+  bool OpenFile(const std::string& path);
+
+  // Runs a menu, toolbar or tray command.
+  void Execute(TMainCommand command, TKeyState keys = {});
+
+  // --- the account view ---
+  void ShowAccount(int position) override;
+  void SelectPosition(int position);
+  void MoveSelection(int delta);
+  const tw::TAccount* SelectedAccount() const;
+  const tw::TAccount* AccountAtPosition(int position) const;
+  int SelectedPosition() const { return selected_; }
+  int ViewCount() const { return static_cast<int>(shown_.size()); }
+  const std::vector<const tw::TAccount*>& Shown() const { return shown_; }
+  const TAccountPanel& Panel() const { return panel_; }
+  void FillAccountView();
+  void ApplyCategoryFilter();
+  void ClearCategoryFilter();
+  void Resort() override;
+  // Empties the view's selection and the account panel.
+  void UnselectAccount();
+
+  bool CheckState(bool needList, bool needSelection, bool report);
+
+  void RefreshTitle() override;
+  void RefreshFileState() override;
+  void RefreshSelectionCommands() override;
+  void SetStatusText(const std::string& text);
+  void SetTrayIcon(int index);
+  void ShowBalloon(const std::string& text, bool error);
+
+  void ApplyDisplaySettings();
+  void ApplyCheckMarks();
+  void ApplyFonts();
+  void InitSortCommands();
+  void RefreshRecentFiles();
+
+  void LaunchAddress(const std::string& address);
+
+  // --- handlers of the window ---
+  void Combo_AccountChange(int position);
+  // True when the key was consumed.
+  bool FormKeyDown(TMainKey key, TKeyState keys);
+  void StatusBarPanelDblClick(int panel);
+  void EditFieldDblClick(TMainCommand field, TKeyState keys);
+  // Runs the Escape action of ESCAction.
+  void EscapeAction();
+  void OpenRecentFile(int index);
+
+  // --- account commands ---
+  void NewAccount();
+  void CloneAccount();
+  void EditAccount();
+  void RenameAccount();
+  void DeleteAccount();
+  // Appends the account to the list and the view; false (the account dropped) when refused.
+  bool AddAccount(std::unique_ptr<tw::TAccount> account);
+
+  bool Filtered() const { return filtered_; }
+  std::array<bool, tw::kCategoryCount> CategoryFilter;
+  bool NeedsResort() const { return needsResort_; }
+
+  // --- IDocumentView ---
+  void ResetIdle() override;
+  void BeginDialog() override;
+  void EndDialog() override;
+  bool RestoreIfMinimized() override;
+  void MinimizeAgain() override;
+  void ClearFilter() override;
+  void ClearAccountView() override;
+  void ApplyAutoSaveMark() override { ApplyCheckMarks(); }
+  void SetBusy(bool busy) override { view_.SetBusy(busy); }
+
+  // --- IMergeHost ---
+  bool CheckState() override { return CheckState(false, false, true); }
+  void SetModified() override;
+  void BeginAccountUpdate() override;
+  void EndAccountUpdate() override;
+  void ShowFirstAccount() override { SelectPosition(0); }
+
+private:
+  lx::MsgAnswer Ask(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                    lx::MsgButtons buttons);
+  void SortCommand(int order);
+  void ApplySortMarks();
+  void ToggleMask(TMaskedField field);
+  void SelectAccountCommand();
+  void HideAccount();
+  void MergeCommand();
+  void CopyCommand();
+  void NotAvailable();
+  void RunAccountEditor(std::unique_ptr<tw::TAccount> account);
+  void NoEditor();
+  int PositionOf(const tw::TAccount* account) const;
+  void AfterNameChange(tw::TAccount& account, int position);
+
+  TTallowinOptions& options_;
+  TMainServices services_;
+  IMainView& view_;
+  tw::TCategoryTable categories_;
+  std::unique_ptr<TDocumentSession> session_;
+  IMainIdleHooks defaultIdle_;
+  IMainIdleHooks* idle_ = nullptr;
+  IAccountEditor* editor_ = nullptr;
+  std::map<TMainCommand, std::function<void()>> handlers_;
+
+  std::vector<const tw::TAccount*> shown_;
+  int selected_ = -1;
+  TAccountPanel panel_;
+  bool filtered_ = false;
+  bool needsResort_ = false;
+};
+
+} // namespace app

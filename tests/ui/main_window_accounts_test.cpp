@@ -1,0 +1,171 @@
+// The real main window, offscreen: a file opened through the File menu shows its first account,
+// the navigation commands and keys move through the accounts, and Escape hides the account.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/category_table.h"
+#include "passfile/passfile_io.h"
+#include "support/app_fakes.h"
+#include "support/qt_app.h"
+#include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using C = app::TMainCommand;
+
+class MainWindowAccounts : public testing::Test {
+protected:
+  void SetUp() override {
+    testing_support::EnsureApp();
+    const auto dir = tmp.Path();
+    files = {dir.string() + "/", (dir / "tallowin.ini").string(), (dir / "tallowin.mru").string()};
+    path = (dir / "vault.ack").string();
+    tw::TPassFileInfo info;
+    info.FileName = path;
+    info.Encrypted = true;
+    info.AccessPassphrase = "open sesame";
+    auto list = std::make_unique<tw::TAccountList>();
+    for (const char* name : {"Mail", "Bank", "Shop"}) {
+      auto a = std::make_unique<tw::TAccount>(0.0);
+      a->Name = name;
+      a->Username = lx::AnsiString(name) + "-user";
+      a->Passphrase = "pw of " + a->Name;
+      a->URL = "https://" + a->Name + ".example";
+      list->Add(std::move(a));
+    }
+    tw::TCategoryTable categories;
+    ASSERT_TRUE(tw::WritePassFile(info, list.get(), categories, ask));
+  }
+
+  // A shown window with the file opened through "&Open".
+  std::unique_ptr<ui::TForm_Main> OpenedWindow() {
+    auto window = std::make_unique<ui::TForm_Main>(
+        files, &ask, nullptr, ui::TMainWindowServices{.FileDialogs = &dialogs, .Prompt = &prompt});
+    window->Options().Options.SortOrder = 0;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    dialogs.openAnswers = {path};
+    prompt.Answer("open sesame");
+    window->Action(C::Open)->trigger();
+    return window;
+  }
+
+  QString Field(ui::TForm_Main& w, const char* name) {
+    auto* edit = w.findChild<QLineEdit*>(name);
+    return edit ? edit->text() : QString("(missing)");
+  }
+  QString Position(ui::TForm_Main& w) { return w.findChild<QLabel*>("LB_Idx")->text(); }
+
+  testing_support::TempDir tmp;
+  app::ProgramFiles files;
+  std::string path;
+  testing_support::ScriptedAsk ask;
+  testing_support::ScriptedFileDialogs dialogs;
+  testing_support::ScriptedPrompt prompt;
+};
+
+TEST_F(MainWindowAccounts, OpeningAFileThroughTheMenuShowsItsFirstAccount) {
+  auto w = OpenedWindow();
+  EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
+  EXPECT_EQ(w->windowTitle(), "Tallowin 1.1 - vault.ack");
+  EXPECT_EQ(Field(*w, "Edit_Username"), "Mail-user");
+  EXPECT_EQ(Field(*w, "Edit_Password"), "pw of Mail");
+  EXPECT_EQ(Field(*w, "Edit_URL"), "https://Mail.example");
+  EXPECT_EQ(Position(*w), "1 of 3");
+  EXPECT_EQ(w->AccountView()->count(), 3);
+  EXPECT_EQ(w->AccountView()->currentText(), "Mail");
+  EXPECT_EQ(w->StatusPanel(0)->text(), " vault.ack");
+  EXPECT_EQ(w->StatusPanel(3)->text(), " 1 of 3");
+  EXPECT_EQ(w->StatusPanel(4)->text(), " Mail");
+  EXPECT_FALSE(w->StatusPanel(1)->pixmap().isNull()); // the encrypted mark
+  EXPECT_TRUE(w->Action(C::Delete)->isEnabled());
+  EXPECT_TRUE(w->Action(C::LaunchURL)->isEnabled());
+  EXPECT_FALSE(w->Action(C::ClearFilter)->isEnabled());
+  EXPECT_TRUE(ask.shown.empty()) << ask.Last().text;
+
+  // Every control of the account panel can be found by its accessible name.
+  for (const char* name : {"Account", "Username", "Passphrase", "URL", "Email", "Category", "Note",
+                           "Position", "Created", "Expires"}) {
+    bool found = false;
+    for (QWidget* child : w->findChildren<QWidget*>())
+      found = found || child->accessibleName() == name;
+    EXPECT_TRUE(found) << name;
+  }
+  // The toolbar buttons too.
+  for (QToolBar* bar : w->findChildren<QToolBar*>()) {
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->isVisible() && button->defaultAction()) {
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->text().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(MainWindowAccounts, NavigationMovesThroughTheAccountsAndWraps) {
+  auto w = OpenedWindow();
+  w->Action(C::Next)->trigger();
+  EXPECT_EQ(Field(*w, "Edit_Username"), "Bank-user");
+  EXPECT_EQ(Position(*w), "2 of 3");
+  w->Action(C::Last)->trigger();
+  EXPECT_EQ(w->AccountView()->currentText(), "Shop");
+  w->Action(C::TBNext)->trigger(); // past the last: the first
+  EXPECT_EQ(Position(*w), "1 of 3");
+
+  // The window sees Down before the fields do.
+  w->findChild<QLineEdit*>("Edit_Note")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(Position(*w), "2 of 3");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(Field(*w, "Edit_Username"), "Shop-user");
+
+  // Choosing in the account view shows that account.
+  w->AccountView()->setCurrentIndex(1);
+  emit w->AccountView()->activated(1);
+  EXPECT_EQ(Field(*w, "Edit_Username"), "Bank-user");
+  EXPECT_EQ(w->StatusPanel(4)->text(), " Bank");
+}
+
+TEST_F(MainWindowAccounts, EscapeHidesTheAccountWhenSoConfigured) {
+  auto w = OpenedWindow();
+  w->Options().Options.ESCAction = 1;
+  w->findChild<QLineEdit*>("Edit_Note")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(Field(*w, "Edit_Username"), "");
+  EXPECT_EQ(Position(*w), "(no account information)");
+  EXPECT_EQ(w->AccountView()->currentIndex(), -1);
+  EXPECT_FALSE(w->Action(C::Delete)->isEnabled());
+  // Shift+Escape does nothing.
+  w->Action(C::First)->trigger();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
+  EXPECT_EQ(Position(*w), "1 of 3");
+}
+
+TEST_F(MainWindowAccounts, MaskingShowsAsterisksAndClosingReleasesTheFile) {
+  auto w = OpenedWindow();
+  auto* password = w->findChild<QLineEdit*>("Edit_Password");
+  const bool masked = password->echoMode() == QLineEdit::Password;
+  w->Action(C::AsterisksPass)->trigger();
+  EXPECT_NE(password->echoMode() == QLineEdit::Password, masked);
+  EXPECT_EQ(w->Action(C::AsterisksPass)->isChecked(), !masked);
+  EXPECT_EQ(password->text(), "pw of Mail"); // the field keeps the real text
+
+  w->Action(C::Close)->trigger();
+  EXPECT_EQ(w->windowTitle(), "Tallowin 1.1");
+  EXPECT_EQ(w->StatusPanel(0)->text(), " (no file)");
+  EXPECT_EQ(w->AccountView()->count(), 0);
+  EXPECT_FALSE(w->Action(C::Save)->isEnabled());
+}
+
+} // namespace
