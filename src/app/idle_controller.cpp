@@ -34,11 +34,13 @@ void TIdleController::Tick() {
   if (OnTickFirst) OnTickFirst();
   if (!AutoHideArmed()) return;
   ++idleSeconds_;
-  if (options_.AutoHideAccount && idleSeconds_ >= options_.AutoHideTimeout * 60) {
-    ResetIdle();
-    HideAccount();
-    if (options_.MinimizeOnTimeOut) host_.MinimizeApplication();
-  }
+  if (options_.AutoHideAccount && idleSeconds_ >= options_.AutoHideTimeout * 60) TimeOut();
+}
+
+void TIdleController::TimeOut() {
+  ResetIdle();
+  HideAccount();
+  if (options_.MinimizeOnTimeOut && !host_.IsMinimized()) host_.MinimizeApplication();
 }
 
 void TIdleController::HideAccount() {

@@ -69,6 +69,10 @@ public:
   // While a dialog is shown the hiding waits for the last dialog to end (the dialog may be using
   // the account or the file).
   void HideAccount();
+  // What the idle time-out does, also when the desktop session locks or the screen saver starts:
+  // the count starts anew, the account is hidden and, with MinimizeOnTimeOut, the program
+  // minimised.
+  void TimeOut();
 
   // Commands: "&Minimize", the tray item "&Restore", a click on the tray icon.
   void Minimize();

@@ -177,6 +177,19 @@ TEST_F(IdleController, ATimeOutMinimisesWhenAskedTo) {
   EXPECT_EQ(host.hides, 1);
   EXPECT_TRUE(host.minimized);
   EXPECT_EQ(idle.IdleSeconds(), 0);
+
+  // The session locking does the same, whatever the idle count, and a minimised program is not
+  // minimised again.
+  host.RestoreApplication();
+  ticker.Tick(5);
+  host.log.clear();
+  idle.TimeOut();
+  EXPECT_EQ(host.hides, 2);
+  EXPECT_EQ(idle.IdleSeconds(), 0);
+  EXPECT_EQ(host.log, std::vector<std::string>{"minimize"});
+  idle.TimeOut();
+  EXPECT_EQ(host.hides, 3);
+  EXPECT_EQ(host.log, std::vector<std::string>{"minimize"});
 }
 
 TEST_F(IdleController, NothingIsHiddenWhileADialogIsShownAndTheCountGoesOnAfterIt) {
