@@ -12,6 +12,7 @@ packages=(
   libssl-dev openssl
   nlohmann-json3-dev
   xvfb xauth libx11-dev libxtst-dev libxkbcommon-dev
+  dbus
   fonts-dejavu-core
   "$@"
 )

@@ -1,0 +1,148 @@
+// The idle count, hiding the account, minimise and restore, the dialog bracket and always on top.
+#include "app/idle_controller.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+bool ExistsOnDisk(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+} // namespace
+
+TIdleController::TIdleController(TTallowinOptions& options, TDocumentSession& session,
+                                 IIdleHost& host, ITicker& ticker, FileExistsFn fileExists)
+    : options_(options), session_(session), host_(host), ticker_(ticker),
+      fileExists_(fileExists ? std::move(fileExists) : FileExistsFn(ExistsOnDisk)) {}
+
+TIdleController::~TIdleController() { ticker_.Stop(); }
+
+void TIdleController::StartTimer() {
+  ticker_.Start([this] { Tick(); });
+}
+
+void TIdleController::StopTimer() { ticker_.Stop(); }
+
+void TIdleController::ApplyAutoHideOption() { armed_ = options_.AutoHideAccount; }
+
+void TIdleController::Tick() {
+  if (OnTickFirst) OnTickFirst();
+  if (!AutoHideArmed()) return;
+  ++idleSeconds_;
+  if (options_.AutoHideAccount && idleSeconds_ >= options_.AutoHideTimeout * 60) TimeOut();
+}
+
+void TIdleController::TimeOut() {
+  ResetIdle();
+  HideAccount();
+  if (options_.MinimizeOnTimeOut && !host_.IsMinimized()) host_.MinimizeApplication();
+}
+
+void TIdleController::HideAccount() {
+  // A hide asked for while one runs (the save question restoring and minimising the window again)
+  // is the same hide.
+  if (hiding_) return;
+  if (dialogDepth_ > 0) {
+    hidePending_ = true;
+    return;
+  }
+  hiding_ = true;
+  HideNow();
+  hiding_ = false;
+}
+
+void TIdleController::HideNow() {
+  if (!session_.FileLoaded) return;
+  host_.HideShownAccount();
+  if (!options_.HideUnloadsFile || (!options_.AutoSave && session_.Info.Modified)) {
+    deferredOpen_ = false;
+    return;
+  }
+  // With nothing modified, or AutoSave on, this asks nothing unless the save fails.
+  if (!session_.QuerySaveChanges()) {
+    host_.ShowBalloon(kBalloonCouldNotSave, IIdleHost::BalloonKind::Error);
+    return;
+  }
+  deferredOpen_ = options_.AutoReopen;
+  deferredFileName_ = session_.Info.FileName;
+  session_.CloseFile(true);
+  if (options_.BalloonAlerts)
+    host_.ShowBalloon(kBalloonFileClosed, IIdleHost::BalloonKind::Information);
+}
+
+void TIdleController::Minimize() { host_.MinimizeApplication(); }
+
+void TIdleController::Restore() { host_.RestoreApplication(); }
+
+void TIdleController::TrayIconClicked() {
+  if (host_.IsMinimized())
+    host_.RestoreApplication();
+  else
+    host_.MinimizeApplication();
+}
+
+void TIdleController::OnMinimized() {
+  host_.SetRestoreItemEnabled(true);
+  host_.SetStayOnTop(false);
+  if (options_.HideAccountOnMinimize) {
+    if (session_.FileLoaded && options_.HideUnloadsFile && !hiding_ && dialogDepth_ == 0) {
+      deferredOpen_ = options_.AutoReopen;
+      deferredFileName_ = session_.Info.FileName;
+    }
+    HideAccount();
+  }
+  // Without a tray the task-bar button is the only way back.
+  if (options_.IconInTray && host_.TrayAvailable()) host_.SetTaskbarButtonVisible(false);
+}
+
+void TIdleController::OnRestored() {
+  armed_ = true;
+  host_.SetStayOnTop(options_.KeepOnTop);
+  host_.SetRestoreItemEnabled(false);
+  host_.SetTaskbarButtonVisible(true);
+  host_.BringToFront();
+  // A restore for a question of the session (a dialog is shown) is no time to open a file: the
+  // deferred file waits for the next restore.
+  if (!deferredOpen_ || dialogDepth_ > 0 || hiding_) return;
+  deferredOpen_ = false;
+  if (!deferredFileName_.empty() && fileExists_(deferredFileName_))
+    session_.OpenFile(deferredFileName_);
+}
+
+void TIdleController::DeferOpen(const std::string& fileName) {
+  deferredOpen_ = true;
+  deferredFileName_ = fileName;
+}
+
+void TIdleController::BeginDialog() {
+  if (dialogDepth_++ > 0) return;
+  armed_ = false;
+  host_.SetTrayMenuEnabled(false);
+}
+
+void TIdleController::EndDialog() {
+  if (dialogDepth_ == 0 || --dialogDepth_ > 0) return;
+  armed_ = options_.AutoHideAccount;
+  host_.SetTrayMenuEnabled(true);
+  if (hidePending_) {
+    hidePending_ = false;
+    HideAccount();
+  }
+}
+
+void TIdleController::ToggleKeepOnTop() {
+  options_.KeepOnTop = !options_.KeepOnTop;
+  host_.SetStayOnTop(options_.KeepOnTop);
+  host_.SetKeepOnTopMark(options_.KeepOnTop);
+}
+
+void TIdleController::ApplyKeepOnTop() { host_.SetStayOnTop(options_.KeepOnTop); }
+
+void TIdleController::SuspendKeepOnTop() { host_.SetStayOnTop(false); }
+
+} // namespace app
