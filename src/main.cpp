@@ -18,6 +18,7 @@
 #include "platform/qt_ask.h"
 #include "platform/single_instance.h"
 #include "platform/text_collation.h"
+#include "ui/file_crypt_wizard.h"
 #include "ui/main_window.h"
 
 Q_LOGGING_CATEGORY(lcInstance, "tallowin.instance", QtWarningMsg)
@@ -26,9 +27,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The file-encryption wizard for the one-argument start: (source, fixed) -> exit code. An empty
-// entry means the wizard is not part of this build.
-app::TFileCryptWizardEntry FileCryptWizardEntry() { return {}; }
+// The file-encryption wizard for the one-argument start: (source, fixed) -> exit code.
+app::TFileCryptWizardEntry FileCryptWizardEntry() {
+  return [](const std::string& source, bool fixed) {
+    app::TFileCryptStart start = app::CryptStartForArgument(source);
+    start.SourceFixed = fixed;
+    return ui::RunFileCryptWizard(start);
+  };
+}
 
 // What the window does with its start-up state when it knows how; otherwise the frame's
 // behaviour. Each call is checked at compile time, so this file builds with either window.

@@ -607,8 +607,8 @@ void TMainController::Execute(TMainCommand command, TKeyState keys) {
   case C::TBLaunchURL: LaunchAddress(lx::AnsiToUtf8(panel_.URL)); break;
   case C::SendEmail: LaunchAddress("mailto:" + lx::AnsiToUtf8(panel_.Email)); break;
   case C::HelpContents: view_.ShowUserGuide(); break;
-  case C::WebSite: LaunchAddress(kWebSiteAddress); break;
-  case C::EmailAuthor: LaunchAddress(kAuthorAddress); break;
+  case C::WebSite: Ask(kWebSiteText, "Information", MsgKind::Information, MsgButtons::Ok); break;
+  case C::EmailAuthor: Ask(kAuthorText, "Information", MsgKind::Information, MsgButtons::Ok); break;
   case C::About: view_.ShowAbout(); break;
   default: NotAvailable(); break;
   }

@@ -230,8 +230,15 @@ const char* LaunchErrorText(int code);
 // The platform result code of a system error number from the opener; 33 (success) for 0.
 int LaunchResultCode(int systemError);
 
-inline constexpr const char* kWebSiteAddress = "https://tallowin.example.org/";
-inline constexpr const char* kAuthorAddress = "mailto:author@tallowin.example.org";
+// Tallowin has no web site and no author's mailbox: these two Help items say where its own
+// information is instead of opening an address.
+inline constexpr const char* kWebSiteText =
+    "Tallowin has no web site. Its user guide is built in (Help, Contents) and is the file "
+    "README.md at the top of Tallowin's source folder.";
+inline constexpr const char* kAuthorText =
+    "Tallowin has no author's e-mail address. Report problems and questions to whoever gave you "
+    "your copy; README.md at the top of Tallowin's source folder describes the program and how "
+    "it is built.";
 inline constexpr const char* kNotAvailableText =
     "This command is not available in this version of Tallowin.";
 

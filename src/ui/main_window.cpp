@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -20,11 +22,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,7 +46,10 @@
 #include "platform/qt_ask.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_text.h"
+#include "platform/qt_ticker.h"
+#include "platform/session_lock_watch.h"
 #include "platform/xdg_apps.h"
+#include "ui/file_crypt_wizard.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
@@ -102,16 +109,24 @@ private:
 
 TForm_Main::TForm_Main(QWidget* parent)
     : TForm_Main(std::make_unique<app::OptionsStore>(app::ProgramFiles{}, std::string()), nullptr,
-                 parent, {}) {}
+                 parent, {}, {}) {}
 
 TForm_Main::TForm_Main(app::ProgramFiles files, lx::IAsk* ask, QWidget* parent,
                        TMainWindowServices services)
     : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
                                                      platform::ProgramForExtension(".html", true)),
-                 ask, parent, services) {}
+                 ask, parent, services, {}) {}
+
+TForm_Main::TForm_Main(app::ProgramFiles files, app::TCommandLine commandLine)
+    : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
+                                                     platform::ProgramForExtension(".html", true)),
+                 nullptr, nullptr, {}, std::move(commandLine)) {
+  // A child of the window: it ends with it.
+  new platform::TSessionLockWatch([this] { idle_->TimeOut(); }, this);
+}
 
 TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
-                       TMainWindowServices s)
+                       TMainWindowServices s, app::TCommandLine commandLine)
     : QMainWindow(parent), options_(std::move(options)), ask_(ask) {
   if (!ask_) {
     ownAsk_ = std::make_unique<platform::QtAsk>(this);
@@ -156,8 +171,22 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
                             categoryNames_.get(),
                             files.MergeLogFileName()});
 
+  ticker_ = std::make_unique<platform::QtTicker>();
+  idle_ = std::make_unique<app::TIdleController>(o, controller_->Session(), *this, *ticker_);
+  controller_->SetIdleHooks(this);
+  controller_->SetCommandHandler(C::EncryptFile, [this] {
+    RunFileCryptWizard(app::TFileCryptStart{.Mode = tw::TCryptMode::Encrypt,
+                                            .MinPassLen = options_->Options.MinPassLen});
+  });
+  controller_->SetCommandHandler(C::DecryptFile, [this] {
+    RunFileCryptWizard(app::TFileCryptStart{.Mode = tw::TCryptMode::Decrypt,
+                                            .MinPassLen = options_->Options.MinPassLen});
+  });
+  controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
+
   InitUiResources();
   setObjectName("Form_Main");
+  setAcceptDrops(true);
   setWindowTitle(QString::fromLatin1(lx::kVersionText));
   setWindowIcon(TrayImage(1));
   BuildMenus();
@@ -170,12 +199,21 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
 
   controller_->Session().LoadRecentFiles();
   controller_->Initialize();
+  idle_->ApplyAutoHideOption();
+  startup_ = std::make_unique<app::TStartup>(
+      *this, o, controller_->Session(), *ask_, files.MruFileName, [this] { options_->Save(); },
+      std::move(commandLine));
+  startup_->Created();
   if (!options_->LoadError().empty()) ShowError(options_->LoadError());
 }
 
 TForm_Main::~TForm_Main() {
   qApp->removeEventFilter(this);
-  // The controller's session calls back into this view while it closes.
+  startup_.reset();
+  // The controller's session calls back into this view while it closes; the idle rules are gone
+  // by then.
+  controller_->SetIdleHooks(nullptr);
+  idle_.reset();
   controller_.reset();
 }
 
@@ -528,19 +566,19 @@ void TForm_Main::BuildTray() {
   bold.setBold(true);
   restore->setFont(bold); // the default item
   disconnect(restore, &QAction::triggered, nullptr, nullptr);
-  connect(restore, &QAction::triggered, this, [this] {
-    showNormal();
-    raise();
-    activateWindow();
-  });
+  connect(restore, &QAction::triggered, this, [this] { idle_->Restore(); });
   trayMenu_->addAction(restore);
   trayMenu_->addAction(MakeAction(C::TrayExit, "E&xit", {}, "Close Tallowin"));
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   tray_ = new QSystemTrayIcon(TrayImage(0), this);
   tray_->setContextMenu(trayMenu_);
+  // No tray menu while a dialog of the window is shown.
+  connect(trayMenu_, &QMenu::aboutToShow, this, [this] {
+    if (!idle_->TrayMenuAllowed()) QTimer::singleShot(0, trayMenu_, &QMenu::close);
+  });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-      actions_[C::TrayRestore]->trigger();
+    if (r == QSystemTrayIcon::Trigger) idle_->TrayIconClicked();
+    if (r == QSystemTrayIcon::DoubleClick) idle_->Restore();
   });
 }
 
@@ -821,20 +859,220 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
-  app::TDocumentSession& session = controller_->Session();
-  if (!session.QuerySaveChanges()) {
+  // The close query saves the options and recent files whatever its answer.
+  if (!startup_->CloseQuery()) {
     event->ignore();
     return;
   }
-  session.SaveRecentFiles();
-  try {
-    options_->Save();
-  } catch (const lx::Error& e) {
-    ShowError(e.what());
-  }
+  app::TDocumentSession& session = controller_->Session();
   if (session.FileLoaded) session.CloseFile();
   if (tray_) tray_->hide();
+  idle_->StopTimer();
   QMainWindow::closeEvent(event);
+}
+
+bool TForm_Main::EndSessionQuery() { return startup_->EndSessionQuery(); }
+
+void TForm_Main::HandOff(const app::THandOffMessage& message) {
+  // The socket's event ends first; opening the file may ask for a passphrase.
+  QTimer::singleShot(0, this, [this, message] {
+    try {
+      startup_->HandOff(message);
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  });
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!startup_->FirstActivation() || activationPending_) return;
+  // The window is up before the start file asks for its passphrase.
+  activationPending_ = true;
+  QTimer::singleShot(0, this, [this] { FirstActivation(); });
+}
+
+void TForm_Main::FirstActivation() {
+  activationPending_ = false;
+  if (!isVisible() || !startup_->FirstActivation()) return;
+  try {
+    startup_->Activated();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  // A minimised start opens its file at the first restore.
+  if (startup_->DeferredOpen) {
+    idle_->DeferOpen(startup_->DeferredFileName);
+    startup_->DeferredOpen = false;
+  }
+  idle_->ApplyKeepOnTop();
+}
+
+void TForm_Main::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const bool minimized = isMinimized();
+  if (minimized == minimized_) return;
+  minimized_ = minimized;
+  try {
+    if (minimized)
+      idle_->OnMinimized();
+    else
+      idle_->OnRestored();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (std::ranges::any_of(urls, [](const QUrl& u) { return u.isLocalFile(); }))
+    event->acceptProposedAction();
+}
+
+void TForm_Main::dropEvent(QDropEvent* event) {
+  std::vector<std::string> names;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
+  if (names.empty()) return;
+  event->acceptProposedAction();
+  // The drop is released before the walk, which may run modal wizards.
+  QTimer::singleShot(0, this, [this, names] {
+    try {
+      startup_->FilesDropped(names);
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+  });
+}
+
+// --- the file-encryption wizard --------------------------------------------------------------
+
+void TForm_Main::RunFileCryptWizard(const app::TFileCryptStart& start) {
+  controller_->ResetIdle();
+  controller_->BeginDialog();
+  try {
+    ui::RunFileCryptWizard(start, this);
+  } catch (...) {
+    controller_->EndDialog();
+    throw;
+  }
+  controller_->EndDialog();
+}
+
+void TForm_Main::RunFileCryptWizard(const app::TFileCryptRequest& request) {
+  app::TFileCryptStart start;
+  start.Mode = request.Mode;
+  start.Source = request.Source;
+  start.SourceFixed = !request.SourceEditable;
+  // An editable source names its target once the user has settled on it.
+  if (start.SourceFixed) start.Target = request.Target;
+  start.MinPassLen = request.MinPassLen;
+  RunFileCryptWizard(start);
+}
+
+// --- app::IStartupHost ---------------------------------------------------------------------------
+
+void TForm_Main::ResetIdle() { idle_->ResetIdle(); }
+void TForm_Main::StartTimer() { idle_->StartTimer(); }
+void TForm_Main::InitSortCommands() { controller_->InitSortCommands(); }
+void TForm_Main::ApplyFonts() { controller_->ApplyFonts(); }
+
+void TForm_Main::ApplyDisplaySettings() {
+  controller_->ApplyDisplaySettings();
+  idle_->ApplyAutoHideOption();
+}
+
+void TForm_Main::ApplyCheckMarks() { controller_->ApplyCheckMarks(); }
+void TForm_Main::ClearFilter() { controller_->ClearFilter(); }
+void TForm_Main::ShowAccount(int position) { controller_->ShowAccount(position); }
+void TForm_Main::RefreshFileState() { controller_->RefreshFileState(); }
+void TForm_Main::SetKeepOnTopMark(bool checked) { SetChecked(C::AlwaysOnTop, checked); }
+void TForm_Main::SetAlwaysOnTop(bool on) { SetStayOnTop(on); }
+bool TForm_Main::IsMinimized() const { return isMinimized(); }
+void TForm_Main::Minimize() { MinimizeApplication(); }
+void TForm_Main::Restore() { RestoreApplication(); }
+
+void TForm_Main::BringToFront() {
+  raise();
+  activateWindow();
+}
+
+std::optional<app::TWindowPlacement> TForm_Main::Placement() const {
+  app::TWindowPlacement p;
+  p.ShowCmd = isMaximized()   ? app::kShowMaximized
+              : isMinimized() ? app::kShowMinimized
+                              : app::kShowNormal;
+  p.PixelsPerInch = logicalDpiY();
+  const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+  // Right and bottom lie just outside the rectangle.
+  p.NormPos = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+  return p;
+}
+
+void TForm_Main::SetPlacement(const app::TWindowPlacement& p) {
+  const QRect r(QPoint(p.NormPos[0], p.NormPos[1]), QPoint(p.NormPos[2] - 1, p.NormPos[3] - 1));
+  if (r.width() > 0 && r.height() > 0) setGeometry(r);
+  // A minimised placement opens normally: minimising at start is StartMinimized's and /min's.
+  if (p.ShowCmd == app::kShowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// --- app::IIdleHost ------------------------------------------------------------------------------
+
+void TForm_Main::HideShownAccount() { controller_->UnselectAccount(); }
+
+void TForm_Main::RestoreApplication() {
+  showNormal();
+  BringToFront();
+}
+
+void TForm_Main::SetTaskbarButtonVisible(bool visible) {
+  if (visible) {
+    if (!isVisible()) show();
+    return;
+  }
+  // The window lives in the tray icon while minimised; hidden once the minimising is done.
+  QTimer::singleShot(0, this, [this] {
+    if (isMinimized()) hide();
+  });
+}
+
+void TForm_Main::SetStayOnTop(bool on) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  // A changed flag makes a new system window, hidden until shown again.
+  if (shown) show();
+}
+
+void TForm_Main::SetRestoreItemEnabled(bool enabled) {
+  if (QAction* a = Action(C::TrayRestore)) a->setEnabled(enabled);
+}
+
+void TForm_Main::SetTrayMenuEnabled(bool enabled) { trayMenu_->setEnabled(enabled); }
+
+bool TForm_Main::TrayAvailable() const { return tray_ && tray_->isVisible(); }
+
+void TForm_Main::ShowBalloon(const std::string& text, BalloonKind kind) {
+  ShowBalloon(text, kind == BalloonKind::Error, options_->Options.TrayTipDelay);
+}
+
+// --- app::IMainIdleHooks -------------------------------------------------------------------------
+
+void TForm_Main::BeginDialog() { idle_->BeginDialog(); }
+void TForm_Main::EndDialog() { idle_->EndDialog(); }
+
+bool TForm_Main::RestoreIfMinimized() {
+  if (!isMinimized()) return false;
+  RestoreApplication();
+  return true;
+}
+
+void TForm_Main::MinimizeAgain() { MinimizeApplication(); }
+
+bool TForm_Main::HideAccount() {
+  idle_->HideAccount();
+  return true;
 }
 
 } // namespace ui

@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "app/file_crypt_wizard.h"
+#include "app/idle_controller.h"
 #include "app/main_controller.h"
 #include "app/options_store.h"
+#include "app/startup.h"
 #include "lx/ask.h"
 
 class QAction;
@@ -25,6 +28,9 @@ class IRandom;
 namespace tw {
 class ICategoryNameStore;
 }
+namespace platform {
+class QtTicker;
+}
 
 namespace ui {
 
@@ -39,7 +45,13 @@ struct TMainWindowServices {
   app::IAddressLauncher* Launcher = nullptr;
 };
 
-class TForm_Main : public QMainWindow, public app::IMainView {
+// The window is the view of its controller, the host of start-up and of the idle rules, and the
+// idle hooks of its document session.
+class TForm_Main : public QMainWindow,
+                   public app::IMainView,
+                   public app::IStartupHost,
+                   public app::IIdleHost,
+                   public app::IMainIdleHooks {
   Q_OBJECT
 public:
   // Options in memory only: nothing is read or written.
@@ -48,12 +60,23 @@ public:
   // asked to close. Messages go to `ask`, or to message boxes when it is null.
   explicit TForm_Main(app::ProgramFiles files, lx::IAsk* ask = nullptr, QWidget* parent = nullptr,
                       TMainWindowServices services = {});
+  // The desktop program's window: the command line decides what the first activation opens, and
+  // the desktop session's lock hides the account.
+  TForm_Main(app::ProgramFiles files, app::TCommandLine commandLine);
   ~TForm_Main() override;
 
   app::OptionsStore& Options() { return *options_; }
   app::TMainController& Controller() { return *controller_; }
+  app::TStartup& Startup() { return *startup_; }
+  app::TIdleController& Idle() { return *idle_; }
   // Opens the password file (asking for its passphrase); an empty path asks with the open dialog.
   bool OpenFile(const std::string& path);
+  // A second start handed this over; it is handled once the event that brought it has ended.
+  void HandOff(const app::THandOffMessage& message);
+  // The desktop session is ending: false keeps it (the user cancelled a question).
+  bool EndSessionQuery();
+  // The file-encryption wizard, modal, with idle hiding suspended meanwhile.
+  void RunFileCryptWizard(const app::TFileCryptStart& start);
 
   // The menu item, toolbar button or tray item of a command.
   QAction* Action(app::TMainCommand command) const;
@@ -92,14 +115,56 @@ public:
   void ShowUserGuide() override;
   void ShowAbout() override;
 
+  // --- app::IStartupHost ---
+  void ResetIdle() override;
+  void StartTimer() override;
+  void InitSortCommands() override;
+  void ApplyFonts() override;
+  void ApplyDisplaySettings() override;
+  void ApplyCheckMarks() override;
+  void ClearFilter() override;
+  void ShowAccount(int position) override;
+  void RefreshFileState() override;
+  void SetKeepOnTopMark(bool checked) override;
+  void SetAlwaysOnTop(bool on) override;
+  bool IsMinimized() const override;
+  void Minimize() override;
+  void Restore() override;
+  void BringToFront() override;
+  std::optional<app::TWindowPlacement> Placement() const override;
+  void SetPlacement(const app::TWindowPlacement& placement) override;
+  void RunFileCryptWizard(const app::TFileCryptRequest& request) override;
+
+  // --- app::IIdleHost ---
+  void HideShownAccount() override;
+  void RestoreApplication() override;
+  void SetTaskbarButtonVisible(bool visible) override;
+  void SetStayOnTop(bool on) override;
+  void SetRestoreItemEnabled(bool enabled) override;
+  void SetTrayMenuEnabled(bool enabled) override;
+  bool TrayAvailable() const override;
+  void ShowBalloon(const std::string& text, BalloonKind kind) override;
+
+  // --- app::IMainIdleHooks ---
+  void BeginDialog() override;
+  void EndDialog() override;
+  bool RestoreIfMinimized() override;
+  void MinimizeAgain() override;
+  bool HideAccount() override;
+
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
-             TMainWindowServices services);
+             TMainWindowServices services, app::TCommandLine commandLine);
+  void FirstActivation();
   void ShowError(const std::string& text);
   void BuildMenus();
   void BuildToolbars();
@@ -122,6 +187,12 @@ private:
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
   std::unique_ptr<app::TMainController> controller_;
+  // The ticker outlives the idle rules, which stop it when they end.
+  std::unique_ptr<platform::QtTicker> ticker_;
+  std::unique_ptr<app::TIdleController> idle_;
+  std::unique_ptr<app::TStartup> startup_;
+  bool activationPending_ = false;
+  bool minimized_ = false; // the last window state the idle rules heard of
 
   std::map<app::TMainCommand, QAction*> actions_;
   QActionGroup* sortGroup_ = nullptr;

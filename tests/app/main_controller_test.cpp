@@ -745,6 +745,19 @@ TEST_F(MainController, DeleteUnderAFilterRemovesThatVeryAccount) {
   EXPECT_EQ(view.panel.Position, "1 of 2 (1 shown)");
 }
 
+TEST_F(MainController, HelpItemsWithoutAnAddressSayWhereTheInformationIs) {
+  const struct {
+    C command;
+    const char* text;
+  } cases[] = {{C::WebSite, app::kWebSiteText}, {C::EmailAuthor, app::kAuthorText}};
+  for (const auto& c : cases) {
+    controller.Execute(c.command);
+    EXPECT_EQ(ask.Last().text, c.text);
+    EXPECT_EQ(ask.Last().kind, lx::MsgKind::Information);
+  }
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
 TEST_F(MainController, CommandsOfLaterPartsSayTheyAreNotAvailable) {
   Open({{"A"}});
   controller.Execute(C::Add);
