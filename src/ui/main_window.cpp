@@ -174,14 +174,15 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   ticker_ = std::make_unique<platform::QtTicker>();
   idle_ = std::make_unique<app::TIdleController>(o, controller_->Session(), *this, *ticker_);
   controller_->SetIdleHooks(this);
-  controller_->SetCommandHandler(C::EncryptFile, [this] {
-    RunFileCryptWizard(app::TFileCryptStart{.Mode = tw::TCryptMode::Encrypt,
-                                            .MinPassLen = options_->Options.MinPassLen});
-  });
-  controller_->SetCommandHandler(C::DecryptFile, [this] {
-    RunFileCryptWizard(app::TFileCryptStart{.Mode = tw::TCryptMode::Decrypt,
-                                            .MinPassLen = options_->Options.MinPassLen});
-  });
+  // The menu's wizards start with empty fields.
+  for (auto [command, mode] : {std::pair{C::EncryptFile, tw::TCryptMode::Encrypt},
+                               std::pair{C::DecryptFile, tw::TCryptMode::Decrypt}})
+    controller_->SetCommandHandler(command, [this, mode] {
+      app::TFileCryptStart start;
+      start.Mode = mode;
+      start.MinPassLen = options_->Options.MinPassLen;
+      RunFileCryptWizard(start);
+    });
   controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
 
   InitUiResources();
