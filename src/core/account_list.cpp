@@ -93,23 +93,21 @@ bool TAccountList::NameUsedByOther(lx::AnsiStringView name, int exceptIndex) con
 
 void TAccountList::Sort(const TCategoryTable& categories) {
   const size_t n = accounts_.size();
-  auto ranksOf = [&](lx::AnsiString TAccount::*field, TTextTies ties) {
-    std::vector<lx::AnsiStringView> texts;
-    texts.reserve(n);
-    for (const auto& account : accounts_)
-      texts.push_back((*account).*field);
-    return RankTexts(texts, ties);
-  };
   // Text keys are ranked once, so the sort itself compares numbers only.
   std::function<int(size_t, size_t)> primary;
   std::vector<int> primaryRanks;
   std::array<int, kCategoryCount + 1> categoryRanks{};
   switch (sortOrder_) {
   case soName: break;
-  case soUsername:
-    primaryRanks = ranksOf(&TAccount::Username, TTextTies::Shared);
+  case soUsername: {
+    std::vector<lx::AnsiStringView> usernames;
+    usernames.reserve(n);
+    for (const auto& account : accounts_)
+      usernames.push_back(account->Username);
+    primaryRanks = RankTexts(usernames, TTextTies::Shared);
     primary = [&](size_t a, size_t b) { return primaryRanks[a] - primaryRanks[b]; };
     break;
+  }
   case soCreated:
     primary = [&](size_t a, size_t b) {
       return CompareDates(accounts_[a]->Created, accounts_[b]->Created);
@@ -129,15 +127,36 @@ void TAccountList::Sort(const TCategoryTable& categories) {
     break;
   default: return;
   }
-  // Names equal up to case still sort the same way whatever order the list had.
-  const std::vector<int> nameRanks = ranksOf(&TAccount::Name, TTextTies::ByBytes);
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    int c = primary ? primary(a, b) : 0;
-    if (c == 0) c = nameRanks[a] - nameRanks[b];
-    return c < 0;
-  });
+  if (primary)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return primary(a, b) < 0; });
+  // Names decide within each run of accounts the primary key finds equal, and names equal up to
+  // case still sort the same way whatever order the list had. Ranks within a run order its
+  // names as ranks over the whole list would, and ranking the runs alone saves ranking every
+  // name where the primary key is mostly distinct.
+  std::vector<lx::AnsiStringView> names;
+  std::vector<size_t> run, byName;
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = primary ? std::find_if(first + 1, order.end(),
+                                             [&](size_t i) { return primary(*first, i) != 0; })
+                              : order.end();
+    if (last - first > 1) {
+      run.assign(first, last);
+      names.clear();
+      for (size_t i : run)
+        names.push_back(accounts_[i]->Name);
+      const std::vector<int> nameRanks = RankTexts(names, TTextTies::ByBytes);
+      byName.resize(run.size());
+      std::iota(byName.begin(), byName.end(), size_t{0});
+      std::stable_sort(byName.begin(), byName.end(),
+                       [&](size_t a, size_t b) { return nameRanks[a] < nameRanks[b]; });
+      for (size_t i = 0; i < run.size(); ++i)
+        first[static_cast<std::ptrdiff_t>(i)] = run[byName[i]];
+    }
+    first = last;
+  }
   std::vector<std::unique_ptr<TAccount>> sorted;
   sorted.reserve(n);
   for (size_t i : order)

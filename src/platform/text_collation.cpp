@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lx/ansi_case.h"
-#include "platform/qt_text.h"
+#include "lx/charset.h"
 
 namespace platform {
 
@@ -21,18 +21,21 @@ std::shared_ptr<QCollator> Collator(const QLocale& locale) {
 // The collator sees texts already folded by the Windows-1252 table: not every collator can
 // ignore case (under the C locale Qt's sort keys keep it), and texts equal up to case must reach
 // it identical so that it finds them equal, keys and comparisons alike.
-// The fold goes through a table since every text of a sort passes here.
+// Every text of a sort passes here, so the fold and the conversion to UTF-16 are one table
+// (each Windows-1252 byte is one character of the Basic Multilingual Plane).
 QString Folded(lx::AnsiStringView text) {
-  static const std::array<char, 256> lower = [] {
-    std::array<char, 256> table{};
+  static const std::array<char16_t, 256> folded = [] {
+    std::array<char16_t, 256> table{};
     for (size_t c = 0; c < table.size(); ++c)
-      table[c] = lx::AnsiLowerChar(static_cast<char>(c));
+      table[c] = static_cast<char16_t>(lx::AnsiToCodePoint(
+          static_cast<unsigned char>(lx::AnsiLowerChar(static_cast<char>(c)))));
     return table;
   }();
-  lx::AnsiString folded(text);
-  for (char& c : folded)
-    c = lower[static_cast<unsigned char>(c)];
-  return FromAnsi(folded);
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (char c : text)
+    *out++ = QChar(folded[static_cast<unsigned char>(c)]);
+  return result;
 }
 
 } // namespace
@@ -51,7 +54,7 @@ tw::TTextRanker LocaleTextRanker(const QLocale& locale) {
     keys.reserve(texts.size());
     for (lx::AnsiStringView text : texts)
       keys.push_back(collator->sortKey(Folded(text)));
-    return tw::RankBy(keys.size(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]); });
+    return tw::RankBy(keys.size(), [&](int a, int b) { return keys[a].compare(keys[b]); });
   };
 }
 
