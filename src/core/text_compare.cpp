@@ -91,7 +91,7 @@ std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts, TTextTi
   const TTextRanker& ranker = InstalledRanker();
   if (!ranker)
     return RankBy(texts.size(),
-                 [&](size_t a, size_t b) { return bytes(a, b, CompareText(texts[a], texts[b])); });
+                  [&](size_t a, size_t b) { return bytes(a, b, CompareText(texts[a], texts[b])); });
   // One collation key per text; the folded texts only decide between texts the keys find equal.
   const std::vector<int> collated = ranker(texts);
   return Refined(collated, [&](size_t a, size_t b) {

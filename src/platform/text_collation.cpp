@@ -23,18 +23,23 @@ std::shared_ptr<QCollator> Collator(const QLocale& locale) {
 // it identical so that it finds them equal, keys and comparisons alike.
 // Every text of a sort passes here, so the fold and the conversion to UTF-16 are one table
 // (each Windows-1252 byte is one character of the Basic Multilingual Plane).
-QString Folded(lx::AnsiStringView text) {
+void Fold(lx::AnsiStringView text, QString& into) {
   static const std::array<char16_t, 256> folded = [] {
     std::array<char16_t, 256> table{};
     for (size_t c = 0; c < table.size(); ++c)
-      table[c] = static_cast<char16_t>(lx::AnsiToCodePoint(
-          static_cast<unsigned char>(lx::AnsiLowerChar(static_cast<char>(c)))));
+      table[c] = static_cast<char16_t>(
+          lx::AnsiToCodePoint(static_cast<unsigned char>(lx::AnsiLowerChar(static_cast<char>(c)))));
     return table;
   }();
-  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar* out = result.data();
+  into.resize(static_cast<qsizetype>(text.size()));
+  QChar* out = into.data();
   for (char c : text)
     *out++ = QChar(folded[static_cast<unsigned char>(c)]);
+}
+
+QString Folded(lx::AnsiStringView text) {
+  QString result;
+  Fold(text, result);
   return result;
 }
 
@@ -52,8 +57,11 @@ tw::TTextRanker LocaleTextRanker(const QLocale& locale) {
   return [collator](const std::vector<lx::AnsiStringView>& texts) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
-    for (lx::AnsiStringView text : texts)
-      keys.push_back(collator->sortKey(Folded(text)));
+    QString folded; // one buffer for all the texts
+    for (lx::AnsiStringView text : texts) {
+      Fold(text, folded);
+      keys.push_back(collator->sortKey(folded));
+    }
     return tw::RankBy(keys.size(), [&](int a, int b) { return keys[a].compare(keys[b]); });
   };
 }
