@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -93,51 +92,69 @@ bool TAccountList::NameUsedByOther(lx::AnsiStringView name, int exceptIndex) con
 
 void TAccountList::Sort(const TCategoryTable& categories) {
   const size_t n = accounts_.size();
-  auto ranksOf = [&](lx::AnsiString TAccount::*field, TTextTies ties) {
-    std::vector<lx::AnsiStringView> texts;
-    texts.reserve(n);
+  // Every key is ranked once, so the sort itself compares numbers in one array; none for the
+  // name order, where the names alone decide.
+  std::vector<int> primary;
+  auto datesOf = [&](double TAccount::*field) {
+    std::vector<double> dates;
+    dates.reserve(n);
     for (const auto& account : accounts_)
-      texts.push_back((*account).*field);
-    return RankTexts(texts, ties);
+      dates.push_back((*account).*field);
+    return RankBy(n, [&](int a, int b) { return CompareDates(dates[a], dates[b]); });
   };
-  // Text keys are ranked once, so the sort itself compares numbers only.
-  std::function<int(size_t, size_t)> primary;
-  std::vector<int> primaryRanks;
-  std::array<int, kCategoryCount + 1> categoryRanks{};
   switch (sortOrder_) {
   case soName: break;
-  case soUsername:
-    primaryRanks = ranksOf(&TAccount::Username, TTextTies::Shared);
-    primary = [&](size_t a, size_t b) { return primaryRanks[a] - primaryRanks[b]; };
+  case soUsername: {
+    std::vector<lx::AnsiStringView> usernames;
+    usernames.reserve(n);
+    for (const auto& account : accounts_)
+      usernames.push_back(account->Username);
+    primary = RankTexts(usernames, TTextTies::Shared);
     break;
-  case soCreated:
-    primary = [&](size_t a, size_t b) {
-      return CompareDates(accounts_[a]->Created, accounts_[b]->Created);
-    };
+  }
+  case soCreated: primary = datesOf(&TAccount::Created); break;
+  case soExpires: primary = datesOf(&TAccount::Expires); break;
+  case soCategory: {
+    const std::array<int, kCategoryCount + 1> categoryRanks = CategoryRanks(categories);
+    primary.reserve(n);
+    for (const auto& account : accounts_)
+      primary.push_back(categoryRanks[CategorySlot(account->Category)]);
     break;
-  case soExpires:
-    primary = [&](size_t a, size_t b) {
-      return CompareDates(accounts_[a]->Expires, accounts_[b]->Expires);
-    };
-    break;
-  case soCategory:
-    categoryRanks = CategoryRanks(categories);
-    primary = [&](size_t a, size_t b) {
-      return categoryRanks[CategorySlot(accounts_[a]->Category)] -
-             categoryRanks[CategorySlot(accounts_[b]->Category)];
-    };
-    break;
+  }
   default: return;
   }
-  // Names equal up to case still sort the same way whatever order the list had.
-  const std::vector<int> nameRanks = ranksOf(&TAccount::Name, TTextTies::ByBytes);
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    int c = primary ? primary(a, b) : 0;
-    if (c == 0) c = nameRanks[a] - nameRanks[b];
-    return c < 0;
-  });
+  const bool byPrimary = !primary.empty();
+  if (byPrimary)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return primary[a] < primary[b]; });
+  // Names decide within each run of accounts the primary key finds equal, and names equal up to
+  // case still sort the same way whatever order the list had. Ranks within a run order its
+  // names as ranks over the whole list would, and ranking the runs alone saves ranking every
+  // name where the primary key is mostly distinct.
+  std::vector<lx::AnsiStringView> names;
+  std::vector<size_t> run, byName;
+  for (auto first = order.begin(); first != order.end();) {
+    const auto last = byPrimary
+                          ? std::find_if(first + 1, order.end(),
+                                         [&](size_t i) { return primary[i] != primary[*first]; })
+                          : order.end();
+    if (last - first > 1) {
+      run.assign(first, last);
+      names.clear();
+      for (size_t i : run)
+        names.push_back(accounts_[i]->Name);
+      const std::vector<int> nameRanks = RankTexts(names, TTextTies::ByBytes);
+      byName.resize(run.size());
+      std::iota(byName.begin(), byName.end(), size_t{0});
+      std::stable_sort(byName.begin(), byName.end(),
+                       [&](size_t a, size_t b) { return nameRanks[a] < nameRanks[b]; });
+      for (size_t i = 0; i < run.size(); ++i)
+        first[static_cast<std::ptrdiff_t>(i)] = run[byName[i]];
+    }
+    first = last;
+  }
   std::vector<std::unique_ptr<TAccount>> sorted;
   sorted.reserve(n);
   for (size_t i : order)

@@ -21,20 +21,7 @@ TTextRanker& InstalledRanker() {
   return ranker;
 }
 
-// Equal elements share the rank of the first of them in the sorted order.
-template <class Compare> std::vector<int> Ranks(size_t count, const Compare& compare) {
-  std::vector<size_t> order(count);
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return compare(a, b) < 0; });
-  std::vector<int> rank(count);
-  for (size_t i = 0; i < count; ++i)
-    rank[order[i]] =
-        i > 0 && compare(order[i], order[i - 1]) == 0 ? rank[order[i - 1]] : static_cast<int>(i);
-  return rank;
-}
-
-// Ranks that also tell apart what the coarse ranks find equal. Coarse ranks from Ranks lie in
+// Ranks that also tell apart what the coarse ranks find equal. Coarse ranks from RankBy lie in
 // [0, count), so the texts are grouped by them in linear time and only each group is sorted.
 template <class Compare>
 std::vector<int> Refined(const std::vector<int>& coarse, const Compare& compare) {
@@ -45,7 +32,7 @@ std::vector<int> Refined(const std::vector<int>& coarse, const Compare& compare)
   };
   if (std::any_of(coarse.begin(), coarse.end(),
                   [&](int r) { return r < 0 || static_cast<size_t>(r) >= count; }))
-    return Ranks(count, lexicographic);
+    return RankBy(count, lexicographic);
   std::vector<size_t> start(count + 1, 0);
   for (int r : coarse)
     ++start[r + 1];
@@ -96,10 +83,6 @@ int CompareText(lx::AnsiStringView a, lx::AnsiStringView b) {
   return collated != 0 ? collated : plain;
 }
 
-std::vector<int> RankBy(size_t count, const std::function<int(size_t, size_t)>& compare) {
-  return Ranks(count, compare);
-}
-
 std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts, TTextTies ties) {
   const bool byBytes = ties == TTextTies::ByBytes;
   auto bytes = [&](size_t a, size_t b, int c) {
@@ -107,8 +90,8 @@ std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts, TTextTi
   };
   const TTextRanker& ranker = InstalledRanker();
   if (!ranker)
-    return Ranks(texts.size(),
-                 [&](size_t a, size_t b) { return bytes(a, b, CompareText(texts[a], texts[b])); });
+    return RankBy(texts.size(),
+                  [&](size_t a, size_t b) { return bytes(a, b, CompareText(texts[a], texts[b])); });
   // One collation key per text; the folded texts only decide between texts the keys find equal.
   const std::vector<int> collated = ranker(texts);
   return Refined(collated, [&](size_t a, size_t b) {

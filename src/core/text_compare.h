@@ -1,7 +1,9 @@
 // Comparison of text keys without regard to case: account names, user names, category names.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +47,19 @@ enum class TTextTies { Shared, ByBytes };
 std::vector<int> RankTexts(const std::vector<lx::AnsiStringView>& texts,
                            TTextTies ties = TTextTies::Shared);
 
-// Ranks from any comparison: what rankers do once they have keys that compare cheaply.
-std::vector<int> RankBy(size_t count, const std::function<int(size_t, size_t)>& compare);
+// Ranks from any comparison of positions: what rankers do once they have keys that compare
+// cheaply. Equal elements share the rank of the first of them in the sorted order, so the ranks
+// don't depend on how the sort orders equal elements and an unstable sort will do. The
+// comparison is a template parameter since it runs some n log n times.
+template <class Compare> std::vector<int> RankBy(size_t count, const Compare& compare) {
+  std::vector<int> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+  std::vector<int> rank(count);
+  for (size_t i = 0; i < count; ++i)
+    rank[order[i]] =
+        i > 0 && compare(order[i], order[i - 1]) == 0 ? rank[order[i - 1]] : static_cast<int>(i);
+  return rank;
+}
 
 } // namespace tw

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lx/ansi_case.h"
-#include "platform/qt_text.h"
+#include "lx/charset.h"
 
 namespace platform {
 
@@ -21,18 +21,26 @@ std::shared_ptr<QCollator> Collator(const QLocale& locale) {
 // The collator sees texts already folded by the Windows-1252 table: not every collator can
 // ignore case (under the C locale Qt's sort keys keep it), and texts equal up to case must reach
 // it identical so that it finds them equal, keys and comparisons alike.
-// The fold goes through a table since every text of a sort passes here.
-QString Folded(lx::AnsiStringView text) {
-  static const std::array<char, 256> lower = [] {
-    std::array<char, 256> table{};
+// Every text of a sort passes here, so the fold and the conversion to UTF-16 are one table
+// (each Windows-1252 byte is one character of the Basic Multilingual Plane).
+void Fold(lx::AnsiStringView text, QString& into) {
+  static const std::array<char16_t, 256> folded = [] {
+    std::array<char16_t, 256> table{};
     for (size_t c = 0; c < table.size(); ++c)
-      table[c] = lx::AnsiLowerChar(static_cast<char>(c));
+      table[c] = static_cast<char16_t>(
+          lx::AnsiToCodePoint(static_cast<unsigned char>(lx::AnsiLowerChar(static_cast<char>(c)))));
     return table;
   }();
-  lx::AnsiString folded(text);
-  for (char& c : folded)
-    c = lower[static_cast<unsigned char>(c)];
-  return FromAnsi(folded);
+  into.resize(static_cast<qsizetype>(text.size()));
+  QChar* out = into.data();
+  for (char c : text)
+    *out++ = QChar(folded[static_cast<unsigned char>(c)]);
+}
+
+QString Folded(lx::AnsiStringView text) {
+  QString result;
+  Fold(text, result);
+  return result;
 }
 
 } // namespace
@@ -49,9 +57,12 @@ tw::TTextRanker LocaleTextRanker(const QLocale& locale) {
   return [collator](const std::vector<lx::AnsiStringView>& texts) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
-    for (lx::AnsiStringView text : texts)
-      keys.push_back(collator->sortKey(Folded(text)));
-    return tw::RankBy(keys.size(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]); });
+    QString folded; // one buffer for all the texts
+    for (lx::AnsiStringView text : texts) {
+      Fold(text, folded);
+      keys.push_back(collator->sortKey(folded));
+    }
+    return tw::RankBy(keys.size(), [&](int a, int b) { return keys[a].compare(keys[b]); });
   };
 }
 
