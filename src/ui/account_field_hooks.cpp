@@ -60,8 +60,13 @@ bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
     ContextMenu(edit, static_cast<QContextMenuEvent*>(e)->globalPos());
     return true;
   case QEvent::MouseButtonDblClick: return DoubleClick(edit, field);
+  case QEvent::MouseButtonRelease:
+    if (swallowRelease_ != watched) return false;
+    swallowRelease_ = nullptr;
+    return true;
   case QEvent::MouseMove: MouseMoved(edit, field); return false;
   case QEvent::MouseButtonPress: {
+    swallowRelease_ = nullptr;
     if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
     app::TClipboardGuard* guard = controller_.ClipboardGuard();
     const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
@@ -79,6 +84,7 @@ bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::TAccountField field) 
     controller_.ResetIdle();
     edit->selectAll();
     Copy(edit);
+    swallowRelease_ = edit;
     return true;
   }
   if (field == app::TAccountField::URL || field == app::TAccountField::Email) {

@@ -44,6 +44,9 @@ private:
   QLabel* messagePanel_;
   std::function<void(const std::string&)> showError_;
   std::map<QObject*, app::TAccountField> fields_;
+  // The release that ends a copying double-click: the field would put its selection, the copied
+  // text, on the X11 primary selection, where nothing clears it.
+  QObject* swallowRelease_ = nullptr;
 };
 
 } // namespace ui
