@@ -118,13 +118,18 @@ void TAccountFieldHooks::MouseMoved(QLineEdit* edit, app::TAccountField field) {
 
 void TAccountFieldHooks::ContextMenu(QLineEdit* edit, const QPoint& globalPos) {
   std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-  // The field's own copy would bypass the marker and the countdown.
-  for (QAction* a : menu->actions())
-    if (a->objectName() == "edit-copy" || a->objectName() == "edit-cut") {
-      QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-      if (a->objectName() == "edit-copy") a->setEnabled(!edit->text().isEmpty());
-      connect(a, &QAction::triggered, this, [this, edit] { Copy(edit); });
-    }
+  // The field's own copy would bypass the marker and the countdown. Older Qt names the menu's
+  // actions only by their captions.
+  auto is = [](const QAction* a, const char* name, const QString& caption) {
+    return a->objectName() == name || a->text().section('\t', 0, 0) == caption;
+  };
+  for (QAction* a : menu->actions()) {
+    const bool copy = is(a, "edit-copy", QLineEdit::tr("&Copy"));
+    if (!copy && !is(a, "edit-cut", QLineEdit::tr("Cu&t"))) continue;
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    if (copy) a->setEnabled(!edit->text().isEmpty());
+    connect(a, &QAction::triggered, this, [this, edit] { Copy(edit); });
+  }
   menu->exec(globalPos);
 }
 
