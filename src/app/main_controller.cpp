@@ -490,9 +490,50 @@ void TMainController::NotAvailable() {
   Ask(kNotAvailableText, "Information", MsgKind::Information, MsgButtons::Ok);
 }
 
-void TMainController::CopyCommand() {
+lx::AnsiString AccountSummary(const lx::AnsiString& name, const TAccountPanel& panel) {
+  const lx::AnsiString crlf = lx::Ansi("\r\n");
+  lx::AnsiString text = lx::Ansi("Account: ") + name + crlf + lx::Ansi("Username: ") +
+                        panel.Username + crlf + lx::Ansi("Passphrase: ") + panel.Password;
+  const std::pair<const char*, const lx::AnsiString*> optional[] = {{"URL: ", &panel.URL},
+                                                                    {"Email: ", &panel.Email},
+                                                                    {"Category: ", &panel.Category},
+                                                                    {"Note: ", &panel.Note}};
+  for (auto [label, value] : optional)
+    if (!value->empty()) text += crlf + lx::Ansi(label) + *value;
+  return text;
+}
+
+void TMainController::SetClipboard(IClipboard* clipboard) {
+  clipboard_.reset();
+  if (clipboard)
+    clipboard_ = std::make_unique<TClipboardGuard>(
+        options_, *clipboard, services_.Ask, [this](const std::string& t) { SetStatusText(t); });
+}
+
+void TMainController::CopyCommand(TMainCommand command) {
+  ResetIdle();
   if (!CheckState(true, true, true)) return;
-  NotAvailable();
+  if (!clipboard_) {
+    NotAvailable();
+    return;
+  }
+  using C = TMainCommand;
+  if (command == C::Copy || command == C::TBCopy)
+    if (auto focused = view_.FocusedFieldCopyText()) {
+      clipboard_->CopyText(*focused);
+      return;
+    }
+  lx::AnsiString text;
+  switch (command) {
+  case C::CopyUsername: text = panel_.Username; break;
+  case C::CopyBoth: text = panel_.Username + lx::Ansi("\r\n") + panel_.Password; break;
+  case C::CopyURL: text = panel_.URL; break;
+  case C::CopyEmail: text = panel_.Email; break;
+  case C::CopyNote: text = panel_.Note; break;
+  case C::CopyAll: text = AccountSummary(SelectedAccount()->Name, panel_); break;
+  default: text = panel_.Password; break;
+  }
+  clipboard_->CopyText(lx::AnsiToUtf8(text));
 }
 
 void TMainController::MergeCommand() {
@@ -568,7 +609,13 @@ void TMainController::Execute(TMainCommand command, TKeyState keys) {
   case C::CopyURL:
   case C::CopyEmail:
   case C::CopyNote:
-  case C::CopyAll: CopyCommand(); break;
+  case C::CopyAll: CopyCommand(command); break;
+  case C::ClearClipboard:
+    if (clipboard_)
+      clipboard_->ClearClipboard();
+    else
+      NotAvailable();
+    break;
   case C::TrayCopyPassword: break; // enabled with a selected account, but does nothing
   case C::First: SelectPosition(0); break;
   case C::Last: SelectPosition(ViewCount() - 1); break;

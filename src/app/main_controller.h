@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clipboard_guard.h"
 #include "app/document_session.h"
 #include "app/merge.h"
 #include "app/options.h"
@@ -191,7 +192,14 @@ public:
                                                 const std::string& value) = 0;
   virtual void ShowUserGuide() = 0;
   virtual void ShowAbout() = 0;
+  // What "&Copy" copies when the focus is on a text field: its selected text, or its whole text
+  // when nothing is selected (UTF-8). Nothing otherwise, and the passphrase is copied.
+  virtual std::optional<std::string> FocusedFieldCopyText() const { return std::nullopt; }
 };
+
+// The summary "Co&py All" copies: name, user name and passphrase, then whichever of URL, e-mail,
+// category and note are not empty, one to a line.
+lx::AnsiString AccountSummary(const lx::AnsiString& name, const TAccountPanel& panel);
 
 // Starting programs for web and e-mail addresses.
 class IAddressLauncher {
@@ -265,6 +273,9 @@ public:
   TTallowinOptions& Options() { return options_; }
   void SetIdleHooks(IMainIdleHooks* hooks) { idle_ = hooks ? hooks : &defaultIdle_; }
   void SetAccountEditor(IAccountEditor* editor) { editor_ = editor; }
+  // The clipboard the copy commands use; without one they say they are not available.
+  void SetClipboard(IClipboard* clipboard);
+  TClipboardGuard* ClipboardGuard() { return clipboard_.get(); }
   // Runs a command that another part of the program provides (find, preferences, the file
   // encryption, ...). Without one the command says it is not available.
   void SetCommandHandler(TMainCommand command, std::function<void()> handler);
@@ -361,7 +372,7 @@ private:
   void SelectAccountCommand();
   void HideAccount();
   void MergeCommand();
-  void CopyCommand();
+  void CopyCommand(TMainCommand command);
   void NotAvailable();
   void RunAccountEditor(std::unique_ptr<tw::TAccount> account);
   void NoEditor();
@@ -376,6 +387,7 @@ private:
   IMainIdleHooks defaultIdle_;
   IMainIdleHooks* idle_ = nullptr;
   IAccountEditor* editor_ = nullptr;
+  std::unique_ptr<TClipboardGuard> clipboard_;
   std::map<TMainCommand, std::function<void()>> handlers_;
 
   std::vector<const tw::TAccount*> shown_;

@@ -44,11 +44,13 @@
 #include "platform/font_convert.h"
 #include "platform/icon_image.h"
 #include "platform/qt_ask.h"
+#include "platform/qt_clipboard.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/qt_text.h"
 #include "platform/qt_ticker.h"
 #include "platform/session_lock_watch.h"
 #include "platform/xdg_apps.h"
+#include "ui/account_field_hooks.h"
 #include "ui/file_crypt_wizard.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
@@ -171,8 +173,12 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
                             categoryNames_.get(),
                             files.MergeLogFileName()});
 
+  clipboard_ = std::make_unique<platform::QtClipboard>();
+  controller_->SetClipboard(clipboard_.get());
+
   ticker_ = std::make_unique<platform::QtTicker>();
   idle_ = std::make_unique<app::TIdleController>(o, controller_->Session(), *this, *ticker_);
+  idle_->OnTickFirst = [this] { controller_->ClipboardGuard()->Tick(); };
   controller_->SetIdleHooks(this);
   // The menu's wizards start with empty fields.
   for (auto [command, mode] : {std::pair{C::EncryptFile, tw::TCryptMode::Encrypt},
@@ -195,6 +201,15 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   BuildAccountPanel();
   BuildStatusBar();
   BuildTray();
+  auto* hooks = new TAccountFieldHooks(
+      *controller_, panels_[4], [this](const std::string& text) { ShowError(text); }, this);
+  for (auto [edit, field] :
+       {std::pair{username_, app::TAccountField::Username},
+        std::pair{password_, app::TAccountField::Password},
+        std::pair{url_, app::TAccountField::URL}, std::pair{email_, app::TAccountField::Email},
+        std::pair{category_, app::TAccountField::Category},
+        std::pair{note_, app::TAccountField::Note}})
+    hooks->Install(edit, field);
   resize(480, 360);
   qApp->installEventFilter(this);
 
@@ -513,8 +528,6 @@ void TForm_Main::BuildAccountPanel() {
   note_ = field(7, "Edit_Note", "&Note:");
   for (QLineEdit* e : {username_, password_})
     e->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
-  for (QLineEdit* e : {url_, email_})
-    e->installEventFilter(this);
 
   auto* createdCaption = new QLabel("Created:", central);
   dateAdded_ = new QLabel(central);
@@ -844,17 +857,6 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
         controller_->StatusBarPanelDblClick(i);
         return true;
       }
-    if (watched == url_ || watched == email_) {
-      auto* edit = static_cast<QLineEdit*>(watched);
-      const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-      if (options_->Options.CopyOnDblClick && !ctrl) {
-        edit->selectAll();
-        edit->copy();
-        return true;
-      }
-      controller_->EditFieldDblClick(watched == url_ ? C::LaunchURL : C::SendEmail, {.Ctrl = ctrl});
-      return true;
-    }
   }
   return QMainWindow::eventFilter(watched, e);
 }
@@ -972,7 +974,20 @@ void TForm_Main::RunFileCryptWizard(const app::TFileCryptRequest& request) {
   RunFileCryptWizard(start);
 }
 
+std::optional<std::string> TForm_Main::FocusedFieldCopyText() const {
+  auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  for (QLineEdit* e : {username_, password_, url_, email_, category_, note_})
+    if (focus == e) return TAccountFieldHooks::CopyTextOf(e).toStdString();
+  return std::nullopt;
+}
+
 // --- app::IStartupHost ---------------------------------------------------------------------------
+
+void TForm_Main::EnableClipboardWatcher() { controller_->ClipboardGuard()->ApplyProtectOption(); }
+bool TForm_Main::ClipboardHoldsOwnData() const {
+  return controller_->ClipboardGuard()->OwnsClipboard();
+}
+void TForm_Main::ClearClipboard() { controller_->ClipboardGuard()->ClearAtExit(); }
 
 void TForm_Main::ResetIdle() { idle_->ResetIdle(); }
 void TForm_Main::StartTimer() { idle_->StartTimer(); }

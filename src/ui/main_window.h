@@ -29,8 +29,9 @@ namespace tw {
 class ICategoryNameStore;
 }
 namespace platform {
+class QtClipboard;
 class QtTicker;
-}
+} // namespace platform
 
 namespace ui {
 
@@ -114,6 +115,7 @@ public:
                                         const std::string& value) override;
   void ShowUserGuide() override;
   void ShowAbout() override;
+  std::optional<std::string> FocusedFieldCopyText() const override;
 
   // --- app::IStartupHost ---
   void ResetIdle() override;
@@ -134,6 +136,9 @@ public:
   std::optional<app::TWindowPlacement> Placement() const override;
   void SetPlacement(const app::TWindowPlacement& placement) override;
   void RunFileCryptWizard(const app::TFileCryptRequest& request) override;
+  void EnableClipboardWatcher() override;
+  bool ClipboardHoldsOwnData() const override;
+  void ClearClipboard() override;
 
   // --- app::IIdleHost ---
   void HideShownAccount() override;
@@ -186,6 +191,8 @@ private:
   std::unique_ptr<app::IAddressLauncher> ownLauncher_;
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
+  // The clipboard outlives the controller, whose guard watches it.
+  std::unique_ptr<platform::QtClipboard> clipboard_;
   std::unique_ptr<app::TMainController> controller_;
   // The ticker outlives the idle rules, which stop it when they end.
   std::unique_ptr<platform::QtTicker> ticker_;

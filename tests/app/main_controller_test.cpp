@@ -11,6 +11,7 @@
 #include "app/main_controller.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
+#include "lx/charset.h"
 #include "lx/datetime_value.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
@@ -65,6 +66,7 @@ struct FakeView : app::IMainView {
   }
   void ShowUserGuide() override { log.push_back("guide"); }
   void ShowAbout() override { log.push_back("about"); }
+  std::optional<std::string> FocusedFieldCopyText() const override { return focusedCopy; }
 
   bool Enabled(TMainCommand c) const { return enabled.count(c) && enabled.at(c); }
 
@@ -80,6 +82,7 @@ struct FakeView : app::IMainView {
   app::TDisplaySettings display;
   bool droppedDown = false, viewFocused = false, anyDropDown = false;
   std::deque<std::optional<std::string>> inputs;
+  std::optional<std::string> focusedCopy;
 };
 
 struct FakeLauncher : app::IAddressLauncher {
@@ -743,6 +746,87 @@ TEST_F(MainController, DeleteUnderAFilterRemovesThatVeryAccount) {
   EXPECT_EQ(controller.Session().Accounts->Items(0).Category, 1);
   EXPECT_EQ(view.names, (std::vector<std::string>{"Other"}));
   EXPECT_EQ(view.panel.Position, "1 of 2 (1 shown)");
+}
+
+// --- copy commands --------------------------------------------------------------------------
+
+TEST_F(MainController, CopyCommandsCopyTheShownFields) {
+  Open({{"Mail", 0, 0, "https://mail.example", "me@example.org"}});
+  controller.Session().Accounts->Items(0).Passphrase = "pw";
+  controller.SelectPosition(0);
+  testing_support::MemoryClipboard clipboard;
+  controller.SetClipboard(&clipboard);
+  const std::pair<C, const char*> cases[] = {{C::CopyUsername, "user of Mail"},
+                                             {C::CopyPassphrase, "pw"},
+                                             {C::CopyBoth, "user of Mail\r\npw"},
+                                             {C::CopyURL, "https://mail.example"},
+                                             {C::CopyEmail, "me@example.org"},
+                                             {C::CopyNote, ""},
+                                             {C::Copy, "pw"},
+                                             {C::TBCopy, "pw"}};
+  for (auto [command, text] : cases) {
+    clipboard.text = "stale";
+    controller.Execute(command);
+    EXPECT_EQ(clipboard.text, text) << static_cast<int>(command);
+  }
+  EXPECT_EQ(view.panels[4], " Information copied.");
+  view.focusedCopy = "sel";
+  controller.Execute(C::Copy);
+  EXPECT_EQ(clipboard.text, "sel");
+}
+
+TEST_F(MainController, CopyAllListsOnlyTheFieldsThatHoldText) {
+  Open({{"Bank", 2}});
+  auto& a = controller.Session().Accounts->Items(0);
+  a.Passphrase = lx::AnsiString("p\xe4ss"); // Windows-1252 a-umlaut
+  controller.SelectPosition(0);
+  testing_support::MemoryClipboard clipboard;
+  controller.SetClipboard(&clipboard);
+  controller.Execute(C::CopyAll);
+  const std::string category = lx::AnsiToUtf8(view.panel.Category);
+  ASSERT_FALSE(category.empty());
+  EXPECT_EQ(clipboard.text, "Account: Bank\r\nUsername: user of Bank\r\nPassphrase: p\xc3\xa4ss"
+                            "\r\nCategory: " +
+                                category);
+
+  app::TAccountPanel full;
+  full.Username = "u";
+  full.Password = "p";
+  full.URL = "w";
+  full.Email = "e";
+  full.Category = "c";
+  full.Note = "n";
+  EXPECT_EQ(app::AccountSummary("N", full),
+            "Account: N\r\nUsername: u\r\nPassphrase: p\r\nURL: w\r\nEmail: e\r\nCategory: "
+            "c\r\nNote: n");
+}
+
+TEST_F(MainController, CopyWithoutASelectionWarnsAndCopiesNothing) {
+  Open({{"A"}});
+  testing_support::MemoryClipboard clipboard;
+  controller.SetClipboard(&clipboard);
+  controller.UnselectAccount();
+  const int resets = idle.resets;
+  controller.Execute(C::CopyPassphrase);
+  EXPECT_EQ(ask.Last().text, Warning(kNoSelection));
+  EXPECT_FALSE(clipboard.text.has_value());
+  EXPECT_GT(idle.resets, resets);
+}
+
+TEST_F(MainController, ClearClipboardCommandClearsOnlyOurCopy) {
+  Open({{"A"}});
+  testing_support::MemoryClipboard clipboard;
+  controller.SetClipboard(&clipboard);
+  options.AutoClearClipboard = false;
+  controller.Execute(C::CopyUsername);
+  controller.Execute(C::ClearClipboard);
+  EXPECT_EQ(clipboard.text, "user of A");
+  options.AutoClearClipboard = true;
+  options.AutoClearClipboardInt = 10;
+  controller.Execute(C::CopyUsername);
+  controller.Execute(C::ClearClipboard);
+  EXPECT_FALSE(clipboard.text.has_value());
+  EXPECT_EQ(view.panels[4], " Clipboard cleared.");
 }
 
 TEST_F(MainController, HelpItemsWithoutAnAddressSayWhereTheInformationIs) {

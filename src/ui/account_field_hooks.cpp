@@ -1,0 +1,151 @@
+// The account fields' copy requests, double-click, context menu and Shift-drag.
+#include "ui/account_field_hooks.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <exception>
+#include <memory>
+
+#include "app/main_controller.h"
+
+namespace ui {
+
+TAccountFieldHooks::TAccountFieldHooks(app::TMainController& controller, QLabel* messagePanel,
+                                       std::function<void(const std::string&)> showError,
+                                       QObject* parent)
+    : QObject(parent), controller_(controller), messagePanel_(messagePanel),
+      showError_(std::move(showError)) {}
+
+void TAccountFieldHooks::Install(QLineEdit* edit, app::TAccountField field) {
+  fields_[edit] = field;
+  // The pointer shows whether a press starts a drag before any button is down.
+  edit->setMouseTracking(true);
+  edit->installEventFilter(this);
+}
+
+QString TAccountFieldHooks::CopyTextOf(const QLineEdit* edit) {
+  return edit->hasSelectedText() ? edit->selectedText() : edit->text();
+}
+
+void TAccountFieldHooks::Copy(QLineEdit* edit) {
+  app::TClipboardGuard* guard = controller_.ClipboardGuard();
+  if (!guard) return;
+  try {
+    guard->CopyText(CopyTextOf(edit).toStdString());
+  } catch (const std::exception& e) {
+    showError_(e.what());
+  }
+}
+
+bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
+  const auto found = fields_.find(watched);
+  if (found == fields_.end()) return false;
+  auto* edit = static_cast<QLineEdit*>(watched);
+  const app::TAccountField field = found->second;
+  switch (e->type()) {
+  case QEvent::KeyPress: {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (!key->matches(QKeySequence::Copy) && !key->matches(QKeySequence::Cut)) return false;
+    Copy(edit);
+    return true;
+  }
+  case QEvent::ContextMenu:
+    ContextMenu(edit, static_cast<QContextMenuEvent*>(e)->globalPos());
+    return true;
+  case QEvent::MouseButtonDblClick: return DoubleClick(edit, field);
+  case QEvent::MouseButtonRelease:
+    if (swallowRelease_ != watched) return false;
+    swallowRelease_ = nullptr;
+    return true;
+  case QEvent::MouseMove: MouseMoved(edit, field); return false;
+  case QEvent::MouseButtonPress: {
+    swallowRelease_ = nullptr;
+    if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+    app::TClipboardGuard* guard = controller_.ClipboardGuard();
+    const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    if (!guard || !guard->CheckDrag(field, shift).Allowed) return false;
+    Drag(edit);
+    return true;
+  }
+  default: return false;
+  }
+}
+
+bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::TAccountField field) {
+  const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+  if (controller_.Options().CopyOnDblClick && !ctrl) {
+    controller_.ResetIdle();
+    edit->selectAll();
+    Copy(edit);
+    swallowRelease_ = edit;
+    return true;
+  }
+  if (field == app::TAccountField::URL || field == app::TAccountField::Email) {
+    try {
+      controller_.EditFieldDblClick(field == app::TAccountField::URL ? app::TMainCommand::LaunchURL
+                                                                     : app::TMainCommand::SendEmail,
+                                    {.Ctrl = ctrl});
+    } catch (const std::exception& ex) {
+      showError_(ex.what());
+    }
+    return true;
+  }
+  controller_.ResetIdle();
+  return false;
+}
+
+void TAccountFieldHooks::MouseMoved(QLineEdit* edit, app::TAccountField field) {
+  controller_.ResetIdle();
+  app::TClipboardGuard* guard = controller_.ClipboardGuard();
+  if (!guard) return;
+  const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+  const app::TDragCheck check = guard->CheckDrag(field, shift);
+  if (!check.Hint.empty() && messagePanel_->text().isEmpty())
+    messagePanel_->setText(" " + QString::fromStdString(check.Hint));
+  const bool link = (field == app::TAccountField::URL || field == app::TAccountField::Email) &&
+                    !controller_.Options().CopyOnDblClick;
+  edit->setCursor(check.Allowed ? Qt::DragCopyCursor
+                  : link        ? Qt::PointingHandCursor
+                                : Qt::IBeamCursor);
+}
+
+void TAccountFieldHooks::ContextMenu(QLineEdit* edit, const QPoint& globalPos) {
+  std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  // The field's own copy would bypass the marker and the countdown. Older Qt names the menu's
+  // actions only by their captions.
+  auto is = [](const QAction* a, const char* name, const QString& caption) {
+    return a->objectName() == name || a->text().section('\t', 0, 0) == caption;
+  };
+  for (QAction* a : menu->actions()) {
+    const bool copy = is(a, "edit-copy", QLineEdit::tr("&Copy"));
+    if (!copy && !is(a, "edit-cut", QLineEdit::tr("Cu&t"))) continue;
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    if (copy) a->setEnabled(!edit->text().isEmpty());
+    connect(a, &QAction::triggered, this, [this, edit] { Copy(edit); });
+  }
+  menu->exec(globalPos);
+}
+
+void TAccountFieldHooks::Drag(QLineEdit* edit) {
+  const QString text = CopyTextOf(edit);
+  if (text.isEmpty()) return;
+  auto* drag = new QDrag(edit);
+  auto* data = new QMimeData;
+  data->setText(text);
+  drag->setMimeData(data);
+  const Qt::DropAction done = drag->exec(Qt::CopyAction);
+  // Qt reports no memory shortage of its own; a refused or cancelled drop is IgnoreAction.
+  const app::TDropResult result = done == Qt::CopyAction     ? app::TDropResult::Copied
+                                  : done == Qt::IgnoreAction ? app::TDropResult::Cancelled
+                                                             : app::TDropResult::Other;
+  if (app::TClipboardGuard* guard = controller_.ClipboardGuard()) guard->DragEnded(result);
+}
+
+} // namespace ui
