@@ -14,6 +14,19 @@
 
 namespace app {
 
+// What the generator dialog hands back on OK.
+struct TRandomPassResult {
+  TTallowinOptions Settings; // as of the last generation
+  lx::AnsiString Passphrase;
+};
+
+// Opens the generator dialog modally on a copy of the options; nothing on Cancel.
+class IRandomPassDialog {
+public:
+  virtual ~IRandomPassDialog() = default;
+  virtual std::optional<TRandomPassResult> Run(const TTallowinOptions& options) = 0;
+};
+
 // The generator's settings in the options (the pattern refers to the options' text).
 tools::TPassGenSettings GeneratorSettings(const TTallowinOptions& options);
 
@@ -24,6 +37,8 @@ public:
   static constexpr const char* kResultLabel = "&Random passphrase to insert into account:";
   static constexpr const char* kSumWarning =
       "Sum of weight values must be less than 100. Corrected.";
+  static constexpr const char* kNotStorable =
+      "The passphrase holds a character that a password file cannot store.";
   static constexpr int kMinWeight = 1, kMaxWeight = 98, kMinLength = 3, kMaxLength = 999;
 
   // The values the dialog's controls show and edit.

@@ -23,8 +23,10 @@ TStrength EstimateStrength(std::string_view utf8) {
   if (!text.empty()) s.Bits = ZxcvbnMatch(text.c_str(), nullptr, nullptr);
   // The copy held the secret: overwrite it before it is freed.
   volatile char* p = const_cast<char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  while (s.Level < 4 && s.Bits >= kBandFloors[s.Level]) ++s.Level;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    p[i] = 0;
+  while (s.Level < 4 && s.Bits >= kBandFloors[s.Level])
+    ++s.Level;
   s.Word = kWords[s.Level];
   return s;
 }

@@ -32,7 +32,8 @@ TEST(Strength, RatesKnownPassphrasesInTheirBands) {
 
 TEST(Strength, WordsRunFromVeryWeakToVeryStrong) {
   const char* words[] = {"very weak", "weak", "medium", "strong", "very strong"};
-  for (int level = 0; level < 5; ++level) EXPECT_STREQ(tools::StrengthWord(level), words[level]);
+  for (int level = 0; level < 5; ++level)
+    EXPECT_STREQ(tools::StrengthWord(level), words[level]);
   EXPECT_STREQ(tools::StrengthWord(-1), "very weak");
   EXPECT_STREQ(tools::StrengthWord(9), "very strong");
 }
