@@ -42,13 +42,15 @@ std::uint32_t TSystemRandom::Next() {
 std::uint32_t TSystemRandom::RandomBelow(std::uint32_t n) {
   if (n == 0) return 0;
   // The products whose low half is below 2^32 mod n are the surplus that would favour some
-  // results; they are drawn again.
-  const std::uint32_t surplus = static_cast<std::uint32_t>(-n) % n;
-  for (;;) {
-    const std::uint64_t product = std::uint64_t{Next()} * n;
-    if (static_cast<std::uint32_t>(product) >= surplus)
-      return static_cast<std::uint32_t>(product >> 32);
+  // results; they are drawn again. That remainder is below n, so it is only worked out when the
+  // low half is.
+  std::uint64_t product = std::uint64_t{Next()} * n;
+  if (static_cast<std::uint32_t>(product) < n) {
+    const std::uint32_t surplus = static_cast<std::uint32_t>(-n) % n;
+    while (static_cast<std::uint32_t>(product) < surplus)
+      product = std::uint64_t{Next()} * n;
   }
+  return static_cast<std::uint32_t>(product >> 32);
 }
 
 AnsiString RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow) {

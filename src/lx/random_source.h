@@ -62,8 +62,8 @@ private:
   std::uint32_t Next();
   void Refill();
 
-  std::array<std::uint32_t, 256> block_{};
-  std::size_t used_ = 256;
+  std::array<std::uint32_t, 1024> block_{};
+  std::size_t used_ = 1024;
 };
 
 // Text that stands in for a secret being overwritten: `length` plus a random number from 0 to
