@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev openssl
   nlohmann-json3-dev
+  libzxcvbn-dev
   xvfb xauth libx11-dev libxtst-dev libxkbcommon-dev
   dbus
   fonts-dejavu-core

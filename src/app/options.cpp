@@ -129,14 +129,6 @@ void ApplyIntegration(const O& o, tw::IIntegrationRegistrar& registrar) {
     (registrar.*s.Apply)(o.*s.Switch);
 }
 
-// The generator settings as the generator needs them.
-void CorrectRndPass(O& o) {
-  if (int64_t{o.RndPassUpAlphW} + o.RndPassNumW + o.RndPassNonAlphW > 98)
-    o.RndPassUpAlphW = o.RndPassNumW = o.RndPassNonAlphW = 10;
-  if (o.RndPassMaxLen < 2) o.RndPassMaxLen = 10;
-  if (o.RndPassMaxLen < o.RndPassMinLen) o.RndPassMinLen = o.RndPassMaxLen - 1;
-}
-
 } // namespace
 
 void SetDefaultOptions(TTallowinOptions& o, std::string_view browserProgram,
@@ -147,6 +139,13 @@ void SetDefaultOptions(TTallowinOptions& o, std::string_view browserProgram,
   for (const auto& f : kFontSections)
     lx::DefaultFontAttributes(o.*f.Font);
   ApplyIntegration(o, registrar);
+}
+
+void CorrectRndPass(O& o) {
+  if (int64_t{o.RndPassUpAlphW} + o.RndPassNumW + o.RndPassNonAlphW > 98)
+    o.RndPassUpAlphW = o.RndPassNumW = o.RndPassNonAlphW = 10;
+  if (o.RndPassMaxLen < 2) o.RndPassMaxLen = 10;
+  if (o.RndPassMaxLen < o.RndPassMinLen) o.RndPassMinLen = o.RndPassMaxLen - 1;
 }
 
 void SetDefaultFindOptions(TFindOptions& find) {

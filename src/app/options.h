@@ -114,6 +114,10 @@ struct TFindOptions {
 void SetDefaultOptions(TTallowinOptions& options, std::string_view browserProgram,
                        tw::IIntegrationRegistrar& registrar);
 void SetDefaultFindOptions(TFindOptions& find);
+// The generator settings made usable, at loading and when the generator opens: weights adding up
+// to more than 98 all become 10, a maximum length below 2 becomes 10, and a minimum above the
+// maximum becomes the maximum - 1.
+void CorrectRndPass(TTallowinOptions& options);
 
 // `LookIn` as four letters, "x" for a member present and "o" for one absent; reading adds the
 // member for each "x" among the first eight letters and removes none.

@@ -6,6 +6,7 @@
 #include "app/options_store.h"
 #include "app/program_files.h"
 #include "cli/cmd_crypt.h"
+#include "cli/cmd_generate.h"
 #include "cli/cmd_passfile.h"
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
@@ -38,6 +39,10 @@ const Command kCommands[] = {
     {"merge", "merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]", MergeCommand},
     {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
+    {"generate",
+     "generate [--pattern P] [--length MIN-MAX] [--weights UPPER,DIGITS,PUNCTUATION] [--space] "
+     "[--count N]",
+     GenerateCommand},
 };
 
 app::TTallowinOptions DefaultOptions() {

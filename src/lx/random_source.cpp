@@ -1,13 +1,56 @@
-// The standard random source and the filler text.
+// The random sources and the filler text.
 #include "lx/random_source.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
 
 namespace lx {
 
-TStdRandom::TStdRandom() : engine_(std::random_device{}()) {}
+TLcgRandom::TLcgRandom() : state_(0) { SeedRandom(); }
 
-std::uint32_t TStdRandom::RandomBelow(std::uint32_t n) {
+void TLcgRandom::SeedRandom() {
+  state_ = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+TSystemRandom::~TSystemRandom() { explicit_bzero(block_.data(), sizeof block_); }
+
+void TSystemRandom::Refill() {
+  auto* bytes = reinterpret_cast<unsigned char*>(block_.data());
+  std::size_t got = 0;
+  while (got < sizeof block_) {
+    const ssize_t n = getrandom(bytes + got, sizeof block_ - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("The system's random source is not available.");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+}
+
+std::uint32_t TSystemRandom::Next() {
+  if (used_ == block_.size()) Refill();
+  const std::uint32_t value = block_[used_];
+  block_[used_++] = 0;
+  return value;
+}
+
+std::uint32_t TSystemRandom::RandomBelow(std::uint32_t n) {
   if (n == 0) return 0;
-  return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_);
+  // The products whose low half is below 2^32 mod n are the surplus that would favour some
+  // results; they are drawn again. That remainder is below n, so it is only worked out when the
+  // low half is.
+  std::uint64_t product = std::uint64_t{Next()} * n;
+  if (static_cast<std::uint32_t>(product) < n) {
+    const std::uint32_t surplus = static_cast<std::uint32_t>(-n) % n;
+    while (static_cast<std::uint32_t>(product) < surplus)
+      product = std::uint64_t{Next()} * n;
+  }
+  return static_cast<std::uint32_t>(product >> 32);
 }
 
 AnsiString RandomFillerText(IRandom& random, std::size_t length, std::uint32_t extraBelow) {

@@ -17,6 +17,7 @@
 #include "app/documents_folder.h"
 #include "platform/qt_text.h"
 #include "ui/secret_field.h"
+#include "ui/strength_meter.h"
 
 namespace ui {
 namespace {
@@ -67,6 +68,11 @@ TForm_NewFile::TForm_NewFile(app::TNewFileController& controller, QWidget* paren
     e->setMaxLength(static_cast<int>(app::kNewFilePassphraseLength));
   }
   addField(app::kNewFilePassphraseLabel, passphraseEdit_, "PassphraseEdit", nullptr);
+  // Advice only: the meter never stops a passphrase the rules accept.
+  auto* meter = new TStrengthMeter(this);
+  meter->setObjectName("StrengthMeter");
+  connect(passphraseEdit_, &QLineEdit::textChanged, meter, &TStrengthMeter::SetPassphrase);
+  grid->addWidget(meter, row++, 1, 1, 2);
   addField(app::kNewFileVerifyLabel, verifyEdit_, "VerifyEdit", nullptr);
 
   algorithm_ = new QComboBox(this);

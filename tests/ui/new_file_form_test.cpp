@@ -16,6 +16,7 @@
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
 #include "ui/new_file_form.h"
+#include "ui/strength_meter.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ TEST_F(NewFileForm, AShortPassphraseIsRefusedWithItsMessageAndTheDialogStaysOpen
 
     QTest::keyClicks(file, "secrets");
     auto* passphrase = Find<QLineEdit>(form, "PassphraseEdit");
+    auto* meter = Find<ui::TStrengthMeter>(form, "StrengthMeter");
+    EXPECT_EQ(meter->Level(), -1);
     QTest::keyClicks(passphrase, "short");
+    EXPECT_TRUE(meter->Text().startsWith("very weak")) << meter->Text().toStdString();
     QTest::keyClicks(Find<QLineEdit>(form, "VerifyEdit"), "short");
     QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
     ASSERT_EQ(ask.shown.size(), 1u);
