@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,8 +31,8 @@ namespace {
 using app::TEditorField;
 using F = app::TEditorField;
 
-QString Text(const char* text) { return QString::fromUtf8(text); }
-QString AccessibleText(const char* label) { return Text(label).remove('&').remove(':').trimmed(); }
+QString Utf(const char* text) { return QString::fromUtf8(text); }
+QString AccessibleText(const char* label) { return Utf(label).remove('&').remove(':').trimmed(); }
 
 const char* LabelOf(TEditorField field) {
   for (auto [f, label] : app::kEditorLabels)
@@ -43,11 +44,11 @@ QWidget* Heading(const char* heading, const char* subHeading, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* title = new QLabel(Text(heading), box);
+  auto* title = new QLabel(Utf(heading), box);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
-  auto* sub = new QLabel(Text(subHeading).trimmed(), box);
+  auto* sub = new QLabel(Utf(subHeading).trimmed(), box);
   layout->addWidget(title);
   layout->addWidget(sub);
   return box;
@@ -63,6 +64,17 @@ void SetFontAndColours(QWidget* w, const lx::TlxFontAttributes& attributes) {
   w->setPalette(palette);
 }
 
+// The passphrase list's entries are masked as its field is.
+class MaskingDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    const QString text = QStyledItemDelegate::displayText(value, locale);
+    return masked ? QString(text.size(), QChar('*')) : text;
+  }
+  bool masked = false;
+};
+
 // Refills a combo box's list without touching the text being edited.
 void FillList(QComboBox* box, const std::vector<lx::AnsiString>& items) {
   const QString text = box->currentText();
@@ -77,7 +89,7 @@ TForm_Account::TForm_Account(app::TAccountEditor& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_Account");
   setModal(true);
-  setWindowTitle(Text(app::kEditorCaption));
+  setWindowTitle(Utf(app::kEditorCaption));
 
   pages_ = new QTreeWidget(this);
   pages_->setObjectName("PageTree");
@@ -85,10 +97,11 @@ TForm_Account::TForm_Account(app::TAccountEditor& controller, QWidget* parent)
   pages_->setHeaderHidden(true);
   pages_->setRootIsDecorated(false);
   for (const char* caption : {app::kEditorAccountPage, app::kEditorMemoPage})
-    new QTreeWidgetItem(pages_, QStringList{Text(caption)});
-  pages_->setFixedWidth(pages_->sizeHintForColumn(0) + 24);
+    new QTreeWidgetItem(pages_, QStringList{Utf(caption)});
+  pages_->setFixedWidth(pages_->fontMetrics().horizontalAdvance(Utf(app::kEditorAccountPage)) + 32);
 
   stack_ = new QStackedWidget(this);
+  stack_->setObjectName("PageStack");
   stack_->addWidget(BuildAccountPage());
   stack_->addWidget(BuildMemoPage());
   connect(pages_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -136,7 +149,7 @@ QWidget* TForm_Account::BuildAccountPage() {
     control->setObjectName(name);
     control->setAccessibleName(AccessibleText(label));
     if (field != F::Expires) {
-      auto* l = new QLabel(Text(label), page);
+      auto* l = new QLabel(Utf(label), page);
       l->setBuddy(control);
       grid->addWidget(l, row, 0);
       grid->addWidget(control, row, 1, 1, extra ? 1 : 2);
@@ -150,48 +163,49 @@ QWidget* TForm_Account::BuildAccountPage() {
   };
 
   name_ = new QLineEdit(page);
-  add(F::Name, name_, "Edit_Name", nullptr);
+  add(F::Name, name_, "NameEdit", nullptr);
 
   username_ = new QComboBox(page);
   username_->setEditable(true);
   username_->setInsertPolicy(QComboBox::NoInsert);
-  add(F::Username, username_, "Edit_Username", nullptr);
+  add(F::Username, username_, "UsernameList", nullptr);
 
   passphrase_ = new QComboBox(page);
   passphrase_->setEditable(true);
   passphrase_->setInsertPolicy(QComboBox::NoInsert);
+  passphrase_->setItemDelegate(new MaskingDelegate(passphrase_));
   generate_ = new QToolButton(page);
   generate_->setText("...");
   generate_->setObjectName("GenerateButton");
   generate_->setAccessibleName("Generate passphrase");
   generate_->hide(); // F8 opens the generator
   connect(generate_, &QToolButton::clicked, this, [this] { controller_.OpenGenerator(); });
-  add(F::Passphrase, passphrase_, "Edit_Password", generate_);
+  add(F::Passphrase, passphrase_, "PassphraseList", generate_);
 
   url_ = new QLineEdit(page);
   getURL_ = new QToolButton(page);
   getURL_->setObjectName("GetURLButton");
   getURL_->setText("...");
-  getURL_->setAccessibleName(Text(app::kEditorGetURLHint));
-  getURL_->setToolTip(Text(app::kEditorGetURLHint));
+  getURL_->setAccessibleName(Utf(app::kEditorGetURLHint));
+  getURL_->setToolTip(Utf(app::kEditorGetURLHint));
   connect(getURL_, &QToolButton::clicked, this, [this] { controller_.FetchBrowserURL(); });
-  add(F::URL, url_, "Edit_URL", getURL_);
+  add(F::URL, url_, "URLEdit", getURL_);
 
   email_ = new QLineEdit(page);
-  add(F::Email, email_, "Edit_Email", nullptr);
+  add(F::Email, email_, "EmailEdit", nullptr);
 
   category_ = new QComboBox(page);
-  add(F::Category, category_, "Combo_Category", nullptr);
+  add(F::Category, category_, "CategoryList", nullptr);
 
   note_ = new QLineEdit(page);
-  add(F::Note, note_, "Edit_Note", nullptr);
+  add(F::Note, note_, "NoteEdit", nullptr);
 
-  expires_ = new QCheckBox(Text(LabelOf(F::Expires)), page);
+  expires_ = new QCheckBox(Utf(LabelOf(F::Expires)), page);
   picker_ = new QDateEdit(page);
-  picker_->setObjectName("DatePicker");
+  picker_->setObjectName("ExpiresPicker");
   picker_->setAccessibleName("Expiry date");
   picker_->setCalendarPopup(true);
-  add(F::Expires, expires_, "Check_Expires", picker_);
+  add(F::Expires, expires_, "ExpiresCheck", picker_);
   connect(expires_, &QCheckBox::clicked, this, [this] { controller_.ExpiresClicked(); });
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(row, 1);
@@ -210,8 +224,8 @@ QWidget* TForm_Account::BuildMemoPage() {
   auto* page = new QWidget(this);
   page->setObjectName("MemoPage");
   memo_ = new QPlainTextEdit(page);
-  memo_->setObjectName("Memo");
-  memo_->setAccessibleName(Text(app::kEditorMemoPage));
+  memo_->setObjectName("MemoEdit");
+  memo_->setAccessibleName(Utf(app::kEditorMemoPage));
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   AddFieldMenu(memo_);
@@ -231,8 +245,8 @@ void TForm_Account::AddFieldMenu(QWidget* field) {
     QLineEdit* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
     auto* memo = qobject_cast<QPlainTextEdit*>(field);
     for (const app::TFieldMenuItem& item : app::kFieldMenu) {
-      QAction* a = menu.addAction(Text(item.Caption));
-      a->setShortcut(QKeySequence(Text(item.Shortcut)));
+      QAction* a = menu.addAction(Utf(item.Caption));
+      a->setShortcut(QKeySequence(Utf(item.Shortcut)));
       const app::TFieldCommand command = item.Command;
       connect(a, &QAction::triggered, this, [line, memo, command] {
         using C = app::TFieldCommand;
@@ -319,6 +333,7 @@ void TForm_Account::SetPickerEnabled(bool enabled) { picker_->setEnabled(enabled
 
 void TForm_Account::SetObscurePassword(bool masked) {
   passphrase_->lineEdit()->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  if (auto* d = dynamic_cast<MaskingDelegate*>(passphrase_->itemDelegate())) d->masked = masked;
 }
 
 void TForm_Account::SetMemoWordWrap(bool wrap) {
@@ -326,7 +341,7 @@ void TForm_Account::SetMemoWordWrap(bool wrap) {
 }
 
 void TForm_Account::SetShowHints(bool show) {
-  getURL_->setToolTip(show ? Text(app::kEditorGetURLHint) : QString());
+  getURL_->setToolTip(show ? Utf(app::kEditorGetURLHint) : QString());
 }
 
 void TForm_Account::ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
