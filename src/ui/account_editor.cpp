@@ -180,7 +180,7 @@ QWidget* TForm_Account::BuildAccountPage() {
   generate_->setAccessibleName("Generate passphrase");
   generate_->hide(); // F8 opens the generator
   connect(generate_, &QToolButton::clicked, this, [this] { controller_.OpenGenerator(); });
-  add(F::Passphrase, passphrase_, "PassphraseList", generate_);
+  add(F::Passphrase, passphrase_, "PassphraseList", nullptr);
 
   url_ = new QLineEdit(page);
   getURL_ = new QToolButton(page);
@@ -364,7 +364,9 @@ void TForm_Account::FocusName() {
   name_->selectAll();
 }
 
-std::pair<int, int> TForm_Account::Position() const { return {pos().x(), pos().y()}; }
+// The client area's corner: a dialog moved before it is shown places its client area there on
+// X11, so the frame's corner would creep up by the title bar at every opening.
+std::pair<int, int> TForm_Account::Position() const { return {geometry().x(), geometry().y()}; }
 
 void TForm_Account::MoveTo(int left, int top) {
   // A position left from a screen that is gone would put the dialog out of reach.
