@@ -97,6 +97,7 @@ bool TAccountEditor::Edit(tw::TAccount& account, const tw::TAccountList& list,
   const bool ok = view->Execute();
   SavePosition();
   if (ok) options = options_;
+  usernames_.clear(); // offered to that run only
   view_ = nullptr;
   account_ = nullptr;
   list_ = nullptr;

@@ -119,7 +119,7 @@ public:
   // changed and `options` carrying the generator settings taken over in the dialog.
   bool Edit(tw::TAccount& account, const tw::TAccountList& list,
             TTallowinOptions& options) override;
-  // The user names the next run offers in the user-name field's list.
+  // The user names the next run (and only that one) offers in the user-name field's list.
   void SetUsernameList(std::vector<lx::AnsiString> items) { usernames_ = std::move(items); }
 
   // The view's events.

@@ -512,6 +512,10 @@ TEST_F(AccountEditor, TheUserNamesHandedOverFillTheUserNameList) {
     EXPECT_EQ(v.usernames, (std::vector<lx::AnsiString>{"alice", "bob"}));
     return false;
   });
+  // The next run without a list offers none.
+  nextUser = nullptr;
+  editor.Edit(account, list, options);
+  EXPECT_TRUE(last.usernames.empty());
 }
 
 TEST_F(AccountEditor, ThePositionIsKeptInTheMruFile) {
