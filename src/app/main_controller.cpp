@@ -799,8 +799,10 @@ void TMainController::RunAccountEditor(std::unique_ptr<tw::TAccount> account) {
     return;
   }
   if (!session_->Accounts) session_->Accounts = std::make_unique<tw::TAccountList>();
+  // Generator settings changed while adding an account stay with that dialog.
+  TTallowinOptions options = options_;
   BeginDialog();
-  const bool ok = editor_->Edit(*account, *session_->Accounts, options_);
+  const bool ok = editor_->Edit(*account, *session_->Accounts, options);
   EndDialog();
   if (!ok) return;
   const tw::TAccount* added = account.get();
@@ -838,10 +840,12 @@ void TMainController::EditAccount() {
   }
   tw::TAccount& account = const_cast<tw::TAccount&>(*SelectedAccount());
   const lx::AnsiString before = account.Name;
+  TTallowinOptions options = options_;
   BeginDialog();
-  const bool ok = editor_->Edit(account, *session_->Accounts, options_);
+  const bool ok = editor_->Edit(account, *session_->Accounts, options);
   EndDialog();
   if (!ok) return;
+  options_ = options;
   if (account.Name != before)
     AfterNameChange(account, selected_);
   else

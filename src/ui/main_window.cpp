@@ -50,6 +50,7 @@
 #include "platform/qt_ticker.h"
 #include "platform/session_lock_watch.h"
 #include "platform/xdg_apps.h"
+#include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
 #include "ui/file_crypt_wizard.h"
 #include "ui/main_window_images.h"
@@ -180,6 +181,12 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   idle_ = std::make_unique<app::TIdleController>(o, controller_->Session(), *this, *ticker_);
   idle_->OnTickFirst = [this] { controller_->ClipboardGuard()->Tick(); };
   controller_->SetIdleHooks(this);
+  if (!s.AccountEditor) {
+    ownAccountEditor_ = std::make_unique<QtAccountEditor>(controller_->Categories(), *ask_, nullptr,
+                                                          files.MruFileName, this);
+    s.AccountEditor = ownAccountEditor_.get();
+  }
+  controller_->SetAccountEditor(s.AccountEditor);
   // The menu's wizards start with empty fields.
   for (auto [command, mode] : {std::pair{C::EncryptFile, tw::TCryptMode::Encrypt},
                                std::pair{C::DecryptFile, tw::TCryptMode::Decrypt}})

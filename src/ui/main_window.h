@@ -44,6 +44,7 @@ struct TMainWindowServices {
   app::INewFileDialog* NewFileDialog = nullptr;
   app::IMergeActionDialog* MergeActionDialog = nullptr;
   app::IAddressLauncher* Launcher = nullptr;
+  app::IAccountEditor* AccountEditor = nullptr;
 };
 
 // The window is the view of its controller, the host of start-up and of the idle rules, and the
@@ -189,6 +190,7 @@ private:
   std::unique_ptr<app::INewFileDialog> ownNewFileDialog_;
   std::unique_ptr<app::IMergeActionDialog> ownMergeDialog_;
   std::unique_ptr<app::IAddressLauncher> ownLauncher_;
+  std::unique_ptr<app::IAccountEditor> ownAccountEditor_;
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
   // The clipboard outlives the controller, whose guard watches it.

@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "app/main_controller.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
 #include "lx/charset.h"
+#include "lx/clock.h"
 #include "lx/datetime_value.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
@@ -698,6 +700,92 @@ TEST_F(MainController, RenameWithAutoResortResortsAndKeepsTheAccountSelected) {
   EXPECT_EQ(controller.SelectedPosition(), 2);
   EXPECT_EQ(view.panel.Position, "3 of 3");
   EXPECT_FALSE(controller.NeedsResort());
+}
+
+// Stands in for the account editor: records what it was handed and plays the user.
+struct FakeAccountEditor : app::IAccountEditor {
+  bool Edit(tw::TAccount& account, const tw::TAccountList& list,
+            app::TTallowinOptions& options) override {
+    opened.push_back(std::string(lx::AnsiBytes(account.Name)));
+    wasInList = list.IndexOf(&account) >= 0;
+    options.RndPassMinLen = 77; // as a confirmed generator run would
+    if (ok && change) change(account);
+    return ok;
+  }
+  bool ok = true;
+  bool wasInList = false;
+  std::function<void(tw::TAccount&)> change;
+  std::vector<std::string> opened;
+};
+
+TEST_F(MainController, NewAccountIsAddedOnlyOnOkAndKeepsNoGeneratorSettings) {
+  FakeAccountEditor editor;
+  controller.SetAccountEditor(&editor);
+  Open({{"Mail"}});
+  options.RndPassMinLen = 8;
+  editor.ok = false;
+  controller.Execute(C::Add);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail"}));
+  EXPECT_FALSE(controller.Session().Info.Modified);
+
+  editor.ok = true;
+  editor.change = [](tw::TAccount& a) { a.Name = "Shop"; };
+  controller.Execute(C::Add);
+  EXPECT_EQ(editor.opened, (std::vector<std::string>{"New account", "New account"}));
+  EXPECT_FALSE(editor.wasInList);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail", "Shop"}));
+  EXPECT_EQ(controller.SelectedPosition(), 1);
+  EXPECT_TRUE(controller.NeedsResort());
+  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_EQ(options.RndPassMinLen, 8);
+}
+
+TEST_F(MainController, CloneOpensTheEditorOnACopyBeforeAddingIt) {
+  FakeAccountEditor editor;
+  controller.SetAccountEditor(&editor);
+  Open({{"Mail", 4, 45000.5}});
+  controller.Session().Accounts->Items(0).Memo = "m\r\n";
+  controller.Session().Accounts->Items(0).Note = "n";
+  lx::FixedClock clock(46000.25);
+  lx::InstallClock(&clock);
+  controller.Execute(C::Clone);
+  lx::InstallClock(nullptr);
+  EXPECT_EQ(editor.opened, (std::vector<std::string>{"Copy of Mail"}));
+  EXPECT_FALSE(editor.wasInList);
+  ASSERT_EQ(ListNames(), (std::vector<std::string>{"Mail", "Copy of Mail"}));
+  const tw::TAccount& copy = controller.Session().Accounts->Items(1);
+  EXPECT_EQ(copy.Created, 46000.25);
+  EXPECT_EQ(copy.Expires, 45000.5);
+  EXPECT_EQ(copy.Category, 4);
+  EXPECT_EQ(copy.Memo, "m\r\n");
+  EXPECT_EQ(copy.Note, "n");
+  EXPECT_NE(options.RndPassMinLen, 77);
+}
+
+TEST_F(MainController, EditTakesTheOptionsBackAndMarksTheFileModifiedEvenUnchanged) {
+  FakeAccountEditor editor;
+  controller.SetAccountEditor(&editor);
+  options.AutoResort = false;
+  Open({{"Alpha"}, {"Beta"}});
+  controller.SelectPosition(1);
+  editor.ok = false;
+  controller.Execute(C::Edit);
+  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_NE(options.RndPassMinLen, 77);
+
+  editor.ok = true;
+  controller.Execute(C::Edit);
+  EXPECT_TRUE(editor.wasInList);
+  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_EQ(options.RndPassMinLen, 77);
+  EXPECT_TRUE(view.changedItems.empty());
+
+  editor.change = [](tw::TAccount& a) { a.Name = "BETA"; };
+  controller.Execute(C::Edit);
+  EXPECT_EQ(view.changedItems, (std::vector<int>{1}));
+  EXPECT_EQ(controller.SelectedPosition(), 1);
+  EXPECT_TRUE(controller.NeedsResort());
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "BETA"}));
 }
 
 TEST_F(MainController, DeleteConfirmsAndSelectsTheNeighbour) {

@@ -1,0 +1,384 @@
+// The account editor's widgets; its rules are in the controller.
+#include "ui/account_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/font_convert.h"
+#include "platform/icon_image.h"
+#include "platform/qt_text.h"
+#include "ui/secret_field.h"
+
+namespace ui {
+namespace {
+using app::TEditorField;
+using F = app::TEditorField;
+
+QString Utf(const char* text) { return QString::fromUtf8(text); }
+QString AccessibleText(const char* label) { return Utf(label).remove('&').remove(':').trimmed(); }
+
+const char* LabelOf(TEditorField field) {
+  for (auto [f, label] : app::kEditorLabels)
+    if (f == field) return label;
+  return "";
+}
+
+QWidget* Heading(const char* heading, const char* subHeading, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* title = new QLabel(Utf(heading), box);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  auto* sub = new QLabel(Utf(subHeading).trimmed(), box);
+  layout->addWidget(title);
+  layout->addWidget(sub);
+  return box;
+}
+
+void SetFontAndColours(QWidget* w, const lx::TlxFontAttributes& attributes) {
+  QFont font = w->font();
+  platform::FontAttributesToFont(attributes, font);
+  w->setFont(font);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, platform::ColorToQColor(attributes.BGColor, palette));
+  palette.setColor(QPalette::Text, platform::ColorToQColor(attributes.Color, palette));
+  w->setPalette(palette);
+}
+
+// The passphrase list's entries are masked as its field is.
+class MaskingDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    const QString text = QStyledItemDelegate::displayText(value, locale);
+    return masked ? QString(text.size(), QChar('*')) : text;
+  }
+  bool masked = false;
+};
+
+// Refills a combo box's list without touching the text being edited.
+void FillList(QComboBox* box, const std::vector<lx::AnsiString>& items) {
+  const QString text = box->currentText();
+  box->clear();
+  for (const lx::AnsiString& item : items)
+    box->addItem(platform::FromAnsi(item));
+  box->setEditText(text);
+}
+} // namespace
+
+TForm_Account::TForm_Account(app::TAccountEditor& controller, QWidget* parent)
+    : QDialog(parent), controller_(controller) {
+  setObjectName("Form_Account");
+  setModal(true);
+  setWindowTitle(Utf(app::kEditorCaption));
+
+  pages_ = new QTreeWidget(this);
+  pages_->setObjectName("PageTree");
+  pages_->setAccessibleName("Pages");
+  pages_->setHeaderHidden(true);
+  pages_->setRootIsDecorated(false);
+  for (const char* caption : {app::kEditorAccountPage, app::kEditorMemoPage})
+    new QTreeWidgetItem(pages_, QStringList{Utf(caption)});
+  pages_->setFixedWidth(pages_->fontMetrics().horizontalAdvance(Utf(app::kEditorAccountPage)) + 32);
+
+  stack_ = new QStackedWidget(this);
+  stack_->setObjectName("PageStack");
+  stack_->addWidget(BuildAccountPage());
+  stack_->addWidget(BuildMemoPage());
+  connect(pages_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item) stack_->setCurrentIndex(pages_->indexOfTopLevelItem(item));
+  });
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  for (auto [button, name] :
+       {std::pair{QDialogButtonBox::Ok, "OK"}, std::pair{QDialogButtonBox::Cancel, "Cancel"}}) {
+    buttons->button(button)->setObjectName(QString(name) + "Button");
+    buttons->button(button)->setAccessibleName(name);
+  }
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] {
+    if (controller_.OkPressed()) accept();
+  });
+  connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
+
+  const std::pair<QKeySequence, void (app::TAccountEditor::*)()> keys[] = {
+      {QKeySequence(Qt::Key_F7), &app::TAccountEditor::ToggleObscurePassword},
+      {QKeySequence(Qt::Key_F8), &app::TAccountEditor::OpenGenerator},
+      {QKeySequence(Qt::Key_F9), &app::TAccountEditor::FetchBrowserURL},
+      {QKeySequence(Qt::CTRL | Qt::Key_W), &app::TAccountEditor::ToggleMemoWordWrap}};
+  for (auto [key, handler] : keys) {
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this, [this, h = handler] { (controller_.*h)(); });
+  }
+
+  auto* body = new QHBoxLayout;
+  body->addWidget(pages_);
+  body->addWidget(stack_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body, 1);
+  layout->addWidget(buttons);
+  resize(520, sizeHint().height());
+}
+
+QWidget* TForm_Account::BuildAccountPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("AccountPage");
+  auto* grid = new QGridLayout;
+  int row = 0;
+  auto add = [&](TEditorField field, QWidget* control, const char* name, QWidget* extra) {
+    const char* label = LabelOf(field);
+    control->setObjectName(name);
+    control->setAccessibleName(AccessibleText(label));
+    if (field != F::Expires) {
+      auto* l = new QLabel(Utf(label), page);
+      l->setBuddy(control);
+      grid->addWidget(l, row, 0);
+      grid->addWidget(control, row, 1, 1, extra ? 1 : 2);
+    } else {
+      grid->addWidget(control, row, 0);
+      grid->addWidget(extra, row, 1, 1, 2);
+      extra = nullptr;
+    }
+    if (extra) grid->addWidget(extra, row, 2);
+    ++row;
+  };
+
+  name_ = new QLineEdit(page);
+  add(F::Name, name_, "NameEdit", nullptr);
+
+  username_ = new QComboBox(page);
+  username_->setEditable(true);
+  username_->setInsertPolicy(QComboBox::NoInsert);
+  add(F::Username, username_, "UsernameList", nullptr);
+
+  passphrase_ = new QComboBox(page);
+  passphrase_->setEditable(true);
+  passphrase_->setInsertPolicy(QComboBox::NoInsert);
+  passphrase_->setItemDelegate(new MaskingDelegate(passphrase_));
+  generate_ = new QToolButton(page);
+  generate_->setText("...");
+  generate_->setObjectName("GenerateButton");
+  generate_->setAccessibleName("Generate passphrase");
+  generate_->hide(); // F8 opens the generator
+  connect(generate_, &QToolButton::clicked, this, [this] { controller_.OpenGenerator(); });
+  add(F::Passphrase, passphrase_, "PassphraseList", nullptr);
+
+  url_ = new QLineEdit(page);
+  getURL_ = new QToolButton(page);
+  getURL_->setObjectName("GetURLButton");
+  getURL_->setText("...");
+  getURL_->setAccessibleName(Utf(app::kEditorGetURLHint));
+  getURL_->setToolTip(Utf(app::kEditorGetURLHint));
+  connect(getURL_, &QToolButton::clicked, this, [this] { controller_.FetchBrowserURL(); });
+  add(F::URL, url_, "URLEdit", getURL_);
+
+  email_ = new QLineEdit(page);
+  add(F::Email, email_, "EmailEdit", nullptr);
+
+  category_ = new QComboBox(page);
+  add(F::Category, category_, "CategoryList", nullptr);
+
+  note_ = new QLineEdit(page);
+  add(F::Note, note_, "NoteEdit", nullptr);
+
+  expires_ = new QCheckBox(Utf(LabelOf(F::Expires)), page);
+  picker_ = new QDateEdit(page);
+  picker_->setObjectName("ExpiresPicker");
+  picker_->setAccessibleName("Expiry date");
+  picker_->setCalendarPopup(true);
+  add(F::Expires, expires_, "ExpiresCheck", picker_);
+  connect(expires_, &QCheckBox::clicked, this, [this] { controller_.ExpiresClicked(); });
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(row, 1);
+
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{name_, username_, passphrase_, url_, email_, note_})
+    AddFieldMenu(w);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(Heading(app::kEditorAccountPage, app::kEditorAccountSubHeading, page));
+  layout->addLayout(grid, 1);
+  return page;
+}
+
+QWidget* TForm_Account::BuildMemoPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("MemoPage");
+  memo_ = new QPlainTextEdit(page);
+  memo_->setObjectName("MemoEdit");
+  memo_->setAccessibleName(Utf(app::kEditorMemoPage));
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  AddFieldMenu(memo_);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(Heading(app::kEditorMemoPage, app::kEditorMemoSubHeading, page));
+  layout->addWidget(memo_, 1);
+  return page;
+}
+
+// The fields share one pop-up menu of the usual editing commands.
+void TForm_Account::AddFieldMenu(QWidget* field) {
+  field->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(field, &QWidget::customContextMenuRequested, this, [this, field](const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName("FieldMenu");
+    auto* box = qobject_cast<QComboBox*>(field);
+    QLineEdit* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
+    auto* memo = qobject_cast<QPlainTextEdit*>(field);
+    for (const app::TFieldMenuItem& item : app::kFieldMenu) {
+      QAction* a = menu.addAction(Utf(item.Caption));
+      a->setShortcut(QKeySequence(Utf(item.Shortcut)));
+      const app::TFieldCommand command = item.Command;
+      connect(a, &QAction::triggered, this, [line, memo, command] {
+        using C = app::TFieldCommand;
+        if (line) {
+          switch (command) {
+          case C::Cut: line->cut(); break;
+          case C::Copy: line->copy(); break;
+          case C::Paste: line->paste(); break;
+          case C::SelectAll: line->selectAll(); break;
+          case C::Undo: line->undo(); break;
+          case C::Delete: line->del(); break;
+          }
+        } else if (memo) {
+          switch (command) {
+          case C::Cut: memo->cut(); break;
+          case C::Copy: memo->copy(); break;
+          case C::Paste: memo->paste(); break;
+          case C::SelectAll: memo->selectAll(); break;
+          case C::Undo: memo->undo(); break;
+          case C::Delete: memo->textCursor().removeSelectedText(); break;
+          }
+        }
+      });
+    }
+    menu.exec(field->mapToGlobal(at));
+  });
+}
+
+QLineEdit* TForm_Account::LineOf(TEditorField field) const {
+  switch (field) {
+  case F::Name: return name_;
+  case F::Username: return username_->lineEdit();
+  case F::Passphrase: return passphrase_->lineEdit();
+  case F::URL: return url_;
+  case F::Email: return email_;
+  case F::Note: return note_;
+  default: return nullptr;
+  }
+}
+
+void TForm_Account::SetText(TEditorField field, const lx::AnsiString& text) {
+  if (field == F::Memo) {
+    memo_->setPlainText(platform::FromAnsi(text));
+  } else if (QLineEdit* line = LineOf(field)) {
+    line->setText(platform::FromAnsi(text));
+  }
+}
+
+std::optional<lx::AnsiString> TForm_Account::Text(TEditorField field) const {
+  if (field == F::Memo) return platform::ToAnsi(memo_->toPlainText());
+  if (field == F::Passphrase) return ReadSecret(*passphrase_->lineEdit());
+  if (QLineEdit* line = LineOf(field)) return platform::ToAnsi(line->text());
+  return lx::AnsiString();
+}
+
+void TForm_Account::SetUsernameList(const std::vector<lx::AnsiString>& items) {
+  FillList(username_, items);
+}
+void TForm_Account::SetPassphraseList(const std::vector<lx::AnsiString>& items) {
+  FillList(passphrase_, items);
+}
+
+void TForm_Account::SetCategoryList(const tw::TCategoryTable& categories) {
+  category_->clear();
+  for (int i = 0; i < tw::kCategoryCount; ++i)
+    category_->addItem(platform::ToQIcon(categories.Icon(i)),
+                       platform::FromAnsi(categories.CategoryName(i)));
+}
+
+void TForm_Account::SetCategory(int index) { category_->setCurrentIndex(index); }
+int TForm_Account::Category() const { return category_->currentIndex(); }
+
+void TForm_Account::SetExpiresChecked(bool checked) { expires_->setChecked(checked); }
+bool TForm_Account::ExpiresChecked() const { return expires_->isChecked(); }
+
+void TForm_Account::SetPickerDate(const lx::DateParts& date) {
+  picker_->setDate(QDate(date.year, date.month, date.day));
+}
+lx::DateParts TForm_Account::PickerDate() const {
+  const QDate d = picker_->date();
+  return {d.year(), d.month(), d.day()};
+}
+void TForm_Account::SetPickerEnabled(bool enabled) { picker_->setEnabled(enabled); }
+
+void TForm_Account::SetObscurePassword(bool masked) {
+  passphrase_->lineEdit()->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  if (auto* d = dynamic_cast<MaskingDelegate*>(passphrase_->itemDelegate())) d->masked = masked;
+}
+
+void TForm_Account::SetMemoWordWrap(bool wrap) {
+  memo_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TForm_Account::SetShowHints(bool show) {
+  getURL_->setToolTip(show ? Utf(app::kEditorGetURLHint) : QString());
+}
+
+void TForm_Account::ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
+                                     const lx::TlxFontAttributes& memoFont) {
+  // The user-name field keeps the dialog's own font.
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{name_, url_, email_, note_, category_, passphrase_, picker_})
+    SetFontAndColours(w, mainFont);
+  SetFontAndColours(memo_, memoFont);
+}
+
+void TForm_Account::ShowPage(app::TEditorPage page) {
+  const int index = page == app::TEditorPage::Account ? 0 : 1;
+  pages_->setCurrentItem(pages_->topLevelItem(index));
+  stack_->setCurrentIndex(index);
+}
+
+void TForm_Account::FocusName() {
+  name_->setFocus();
+  name_->selectAll();
+}
+
+// The client area's corner: a dialog moved before it is shown places its client area there on
+// X11, so the frame's corner would creep up by the title bar at every opening.
+std::pair<int, int> TForm_Account::Position() const { return {geometry().x(), geometry().y()}; }
+
+void TForm_Account::MoveTo(int left, int top) {
+  // A position left from a screen that is gone would put the dialog out of reach.
+  if (QGuiApplication::screenAt(QPoint(left, top))) move(left, top);
+}
+
+QtAccountEditor::QtAccountEditor(const tw::TCategoryTable& categories, lx::IAsk& ask,
+                                 app::IGeneratorDialog* generator, std::string mruFileName,
+                                 QWidget* parent)
+    : controller_(categories, ask, browser_, generator, std::move(mruFileName),
+                  [parent](app::TAccountEditor& c) {
+                    return std::make_unique<TForm_Account>(c, parent);
+                  }) {}
+
+} // namespace ui

@@ -1,0 +1,91 @@
+// The account editor ("Edit Account information") as a Qt dialog, and the editor of the program
+// wired from it.
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <memory>
+
+#include "app/account_editor.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace ui {
+
+class TForm_Account : public QDialog, public app::IAccountEditorView {
+  Q_OBJECT
+public:
+  TForm_Account(app::TAccountEditor& controller, QWidget* parent = nullptr);
+
+  void SetText(app::TEditorField field, const lx::AnsiString& text) override;
+  std::optional<lx::AnsiString> Text(app::TEditorField field) const override;
+  void SetUsernameList(const std::vector<lx::AnsiString>& items) override;
+  void SetPassphraseList(const std::vector<lx::AnsiString>& items) override;
+  void SetCategoryList(const tw::TCategoryTable& categories) override;
+  void SetCategory(int index) override;
+  int Category() const override;
+  void SetExpiresChecked(bool checked) override;
+  bool ExpiresChecked() const override;
+  void SetPickerDate(const lx::DateParts& date) override;
+  lx::DateParts PickerDate() const override;
+  void SetPickerEnabled(bool enabled) override;
+  void SetObscurePassword(bool masked) override;
+  void SetMemoWordWrap(bool wrap) override;
+  void SetShowHints(bool show) override;
+  void ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
+                        const lx::TlxFontAttributes& memoFont) override;
+  void ShowPage(app::TEditorPage page) override;
+  void FocusName() override;
+  std::pair<int, int> Position() const override;
+  void MoveTo(int left, int top) override;
+  bool Execute() override { return exec() == QDialog::Accepted; }
+
+private:
+  QWidget* BuildAccountPage();
+  QWidget* BuildMemoPage();
+  void AddFieldMenu(QWidget* field);
+  QLineEdit* LineOf(app::TEditorField field) const;
+
+  app::TAccountEditor& controller_;
+  QTreeWidget* pages_;
+  QStackedWidget* stack_;
+  QLineEdit* name_;
+  QComboBox* username_;
+  QComboBox* passphrase_;
+  QLineEdit* url_;
+  QToolButton* getURL_;
+  QToolButton* generate_;
+  QLineEdit* email_;
+  QComboBox* category_;
+  QLineEdit* note_;
+  QCheckBox* expires_;
+  QDateEdit* picker_;
+  QPlainTextEdit* memo_;
+};
+
+// What the main window opens: a fresh dialog for every account, keeping its position in the MRU
+// file. No browser can be asked yet; a null generator leaves F8 unavailable.
+class QtAccountEditor : public app::IAccountEditor {
+public:
+  QtAccountEditor(const tw::TCategoryTable& categories, lx::IAsk& ask,
+                  app::IGeneratorDialog* generator, std::string mruFileName,
+                  QWidget* parent = nullptr);
+  bool Edit(tw::TAccount& account, const tw::TAccountList& list,
+            app::TTallowinOptions& options) override {
+    return controller_.Edit(account, list, options);
+  }
+  app::TAccountEditor& Controller() { return controller_; }
+
+private:
+  tw::TNoBrowserLocator browser_;
+  app::TAccountEditor controller_;
+};
+
+} // namespace ui

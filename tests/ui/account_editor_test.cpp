@@ -1,0 +1,203 @@
+// The real account editor, offscreen: its controls and names, the keys, a refused blank name, the
+// memo stored by its own lines whatever the wrapping, and a new account added through the main
+// window's command.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/account_list.h"
+#include "lx/inifile.h"
+#include "support/app_fakes.h"
+#include "support/modal_dialogs.h"
+#include "support/qt_app.h"
+#include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "ui/account_editor.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using testing_support::ShownWindow;
+using testing_support::WhenShown;
+
+template <class T> T* Find(QWidget* dialog, const char* name) {
+  auto* w = dialog->findChild<T*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+class AccountEditorForm : public testing::Test {
+protected:
+  AccountEditorForm() {
+    testing_support::EnsureApp();
+    auto bank = std::make_unique<tw::TAccount>();
+    bank->Name = "Bank";
+    list.Add(std::move(bank));
+  }
+  tw::TAccountList list;
+  tw::TCategoryTable categories;
+  app::TTallowinOptions options;
+  testing_support::ScriptedAsk ask;
+  ui::QtAccountEditor editor{categories, ask, nullptr, ""};
+};
+
+TEST_F(AccountEditorForm, ShowsEveryControlWithItsNameAndKeys) {
+  bool checked = false;
+  WhenShown([&] {
+    QWidget* form = ShownWindow("Form_Account");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Edit Account information");
+    auto* pages = Find<QTreeWidget>(form, "PageTree");
+    ASSERT_EQ(pages->topLevelItemCount(), 2);
+    EXPECT_EQ(pages->topLevelItem(0)->text(0), "Account information");
+    EXPECT_EQ(pages->topLevelItem(1)->text(0), "Memo");
+    EXPECT_EQ(Find<QStackedWidget>(form, "PageStack")->currentIndex(), 0);
+
+    // Each label names its control, and the controls are named for assistive technology.
+    const std::pair<const char*, const char*> named[] = {{"NameEdit", "Account name"},
+                                                         {"UsernameList", "Username"},
+                                                         {"PassphraseList", "Passphrase"},
+                                                         {"URLEdit", "URL"},
+                                                         {"EmailEdit", "Email"},
+                                                         {"CategoryList", "Category"},
+                                                         {"NoteEdit", "Note"},
+                                                         {"ExpiresCheck", "Expires"}};
+    for (auto [object, accessible] : named)
+      EXPECT_EQ(Find<QWidget>(form, object)->accessibleName(), accessible) << object;
+    QStringList labels;
+    for (QLabel* l : form->findChildren<QLabel*>())
+      if (l->buddy()) labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"&Account name:", "&Username:", "&Passphrase:", "U&RL:",
+                                   "&Email:", "&Category:", "&Note:"}));
+    EXPECT_EQ(Find<QCheckBox>(form, "ExpiresCheck")->text(), "E&xpires:");
+
+    auto* name = Find<QLineEdit>(form, "NameEdit");
+    EXPECT_EQ(form->focusWidget(), name);
+    EXPECT_EQ(name->selectedText(), "New account");
+    auto* category = Find<QComboBox>(form, "CategoryList");
+    EXPECT_EQ(category->count(), 30);
+    EXPECT_EQ(category->currentIndex(), 0);
+    EXPECT_FALSE(Find<QCheckBox>(form, "ExpiresCheck")->isChecked());
+    auto* picker = Find<QDateEdit>(form, "ExpiresPicker");
+    EXPECT_FALSE(picker->isEnabled());
+    QTest::mouseClick(Find<QCheckBox>(form, "ExpiresCheck"), Qt::LeftButton);
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>(form, "GenerateButton")->isVisibleTo(form));
+    EXPECT_EQ(Find<QToolButton>(form, "GetURLButton")->accessibleName(),
+              "Get URL from browser (F9)");
+
+    // F7 masks the passphrase, Ctrl+W wraps the memo, F9 finds no browser.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* passphrase = Find<QComboBox>(form, "PassphraseList");
+    EXPECT_EQ(passphrase->lineEdit()->echoMode(), QLineEdit::Password);
+    QTest::keyClick(form, Qt::Key_F7);
+    EXPECT_EQ(passphrase->lineEdit()->echoMode(), QLineEdit::Normal);
+    auto* memo = Find<QPlainTextEdit>(form, "MemoEdit");
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QTest::keyClick(form, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QTest::keyClick(form, Qt::Key_F9);
+    ASSERT_FALSE(ask.shown.empty());
+    EXPECT_EQ(ask.Last().text, "Could not find a runing browser.");
+    QTest::keyClick(form, Qt::Key_F8);
+    EXPECT_EQ(ask.Last().text, app::kNotAvailableText);
+    checked = true;
+    QTest::keyClick(form, Qt::Key_Escape);
+  });
+  tw::TAccount account;
+  options.AsterisksInPasswordField = true;
+  options.MemoWordWrap = false;
+  EXPECT_FALSE(editor.Edit(account, list, options));
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(account.Name, "New account");
+  EXPECT_TRUE(options.AsterisksInPasswordField);
+}
+
+TEST_F(AccountEditorForm, ABlankNameIsRefusedAndAWrappedMemoIsStoredByItsOwnLines) {
+  const QString longLine = QString("word ").repeated(60).trimmed();
+  int step = 0;
+  WhenShown([&] {
+    QWidget* form = ShownWindow("Form_Account");
+    ASSERT_NE(form, nullptr);
+    auto* name = Find<QLineEdit>(form, "NameEdit");
+    name->setText("   ");
+    // The memo page first, so that the refusal has a page to leave.
+    Find<QTreeWidget>(form, "PageTree")
+        ->setCurrentItem(Find<QTreeWidget>(form, "PageTree")->topLevelItem(1));
+    auto* memo = Find<QPlainTextEdit>(form, "MemoEdit");
+    memo->setPlainText(longLine + "\nsecond");
+    QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
+    ASSERT_EQ(ask.shown.size(), 1u);
+    EXPECT_EQ(ask.Last().text, "Account name cannot be left blank.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Find<QStackedWidget>(form, "PageStack")->currentIndex(), 0);
+    EXPECT_EQ(form->focusWidget(), name);
+    step = 1;
+    name->setText("  Shop  ");
+    Find<QComboBox>(form, "PassphraseList")->lineEdit()->setText("s3cret");
+    Find<QComboBox>(form, "CategoryList")->setCurrentIndex(5);
+    QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
+  });
+  tw::TAccount account;
+  options.MemoWordWrap = true;
+  ASSERT_TRUE(editor.Edit(account, list, options));
+  EXPECT_EQ(step, 1);
+  EXPECT_EQ(account.Name, "Shop");
+  EXPECT_EQ(account.Passphrase, "s3cret");
+  EXPECT_EQ(account.Category, 5);
+  EXPECT_EQ(account.Memo, lx::Ansi(longLine.toStdString()) + "\r\nsecond\r\n");
+}
+
+TEST(AccountEditorWindow, TheNewAccountCommandAddsTheAccountAndMarksTheFileModified) {
+  testing_support::EnsureApp();
+  testing_support::TempDir tmp;
+  testing_support::ScriptedAsk ask;
+  testing_support::ScriptedFileDialogs dialogs;
+  testing_support::ScriptedPrompt prompt;
+  const auto dir = tmp.Path();
+  const app::ProgramFiles files{dir.string() + "/", (dir / "tallowin.ini").string(),
+                                (dir / "tallowin.mru").string()};
+  ui::TForm_Main window(files, &ask, nullptr,
+                        ui::TMainWindowServices{.FileDialogs = &dialogs, .Prompt = &prompt});
+  window.Options().Options.AutoSave = false; // the mark stays for the check
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  tw::TPassFileInfo info;
+  info.FileName = (dir / "vault.ack").string();
+  info.Encrypted = true;
+  info.AccessPassphrase = "open sesame";
+  ASSERT_TRUE(window.Controller().Session().NewFile(info));
+
+  bool shown = false;
+  WhenShown([&] {
+    QWidget* form = ShownWindow("Form_Account");
+    ASSERT_NE(form, nullptr);
+    shown = true;
+    Find<QLineEdit>(form, "NameEdit")->setText("Mail");
+    Find<QComboBox>(form, "UsernameList")->lineEdit()->setText("me");
+    QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
+  });
+  window.Action(app::TMainCommand::Add)->trigger();
+  EXPECT_TRUE(shown);
+  const tw::TAccountList& list = *window.Controller().Session().Accounts;
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Items(0).Username, "me");
+  EXPECT_TRUE(window.Controller().Session().Info.Modified);
+  EXPECT_EQ(window.AccountView()->currentText(), "Mail");
+  // The dialog's position is kept in the MRU file.
+  EXPECT_TRUE(lx::TIniFile(files.MruFileName).ValueExists("EditAccountDlg", "Left"));
+}
+
+} // namespace
