@@ -57,6 +57,7 @@
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
 #include "ui/passphrase_dialog.h"
+#include "ui/random_pass_dialog.h"
 
 // Resources of a static library are registered by hand.
 static void InitUiResources() { Q_INIT_RESOURCE(tallowin_ui); }
@@ -182,8 +183,11 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   idle_->OnTickFirst = [this] { controller_->ClipboardGuard()->Tick(); };
   controller_->SetIdleHooks(this);
   if (!s.AccountEditor) {
-    ownAccountEditor_ = std::make_unique<QtAccountEditor>(controller_->Categories(), *ask_, nullptr,
-                                                          files.MruFileName, this);
+    secretRandom_ = std::make_unique<lx::TSystemRandom>();
+    randomPassDialog_ = std::make_unique<QtRandomPassDialog>(*secretRandom_, *ask_, this);
+    editorGenerator_ = std::make_unique<app::TEditorGenerator>(*randomPassDialog_);
+    ownAccountEditor_ = std::make_unique<QtAccountEditor>(
+        controller_->Categories(), *ask_, editorGenerator_.get(), files.MruFileName, this);
     s.AccountEditor = ownAccountEditor_.get();
   }
   controller_->SetAccountEditor(s.AccountEditor);

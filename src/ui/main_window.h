@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/editor_generator.h"
 #include "app/file_crypt_wizard.h"
 #include "app/idle_controller.h"
 #include "app/main_controller.h"
@@ -190,6 +191,11 @@ private:
   std::unique_ptr<app::INewFileDialog> ownNewFileDialog_;
   std::unique_ptr<app::IMergeActionDialog> ownMergeDialog_;
   std::unique_ptr<app::IAddressLauncher> ownLauncher_;
+  // The editor's generator draws passphrases from the system's secret source; both outlive the
+  // editor.
+  std::unique_ptr<lx::IRandom> secretRandom_;
+  std::unique_ptr<app::IRandomPassDialog> randomPassDialog_;
+  std::unique_ptr<app::IGeneratorDialog> editorGenerator_;
   std::unique_ptr<app::IAccountEditor> ownAccountEditor_;
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;

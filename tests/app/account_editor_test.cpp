@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/account_editor.h"
+#include "app/editor_generator.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
 #include "lx/clock.h"
@@ -503,6 +504,55 @@ TEST_F(AccountEditor, WithoutAGeneratorF8SaysItIsNotAvailable) {
   tw::TAccount account;
   bare.Edit(account, list, options);
   EXPECT_EQ(ask.Last().text, app::kNotAvailableText);
+}
+
+// The generator dialog as the main window hands it to the editor: each run gives the next scripted
+// result and records the options it was opened with.
+struct ScriptedRandomPassDialog : app::IRandomPassDialog {
+  std::optional<app::TRandomPassResult> Run(const app::TTallowinOptions& o) override {
+    openedWithMinLen.push_back(o.RndPassMinLen);
+    if (results.empty()) return std::nullopt;
+    auto r = results.front();
+    results.pop_front();
+    return r;
+  }
+  std::deque<std::optional<app::TRandomPassResult>> results;
+  std::vector<int> openedWithMinLen;
+};
+
+TEST_F(AccountEditor, F8PutsTheGeneratorDialogsPassphraseInTheFieldAndKeepsItsSettings) {
+  ScriptedRandomPassDialog dialog;
+  app::TEditorGenerator adapter(dialog);
+  app::TTallowinOptions generated = options;
+  generated.RndPassMinLen = 30;
+  generated.RndPassTemplate = "Cvc#";
+  dialog.results = {app::TRandomPassResult{generated, "Gak7"}, std::nullopt};
+  options.RndPassMinLen = 8;
+
+  app::TAccountEditor* self = nullptr;
+  FakeEditorView seen;
+  app::TAccountEditor withDialog(categories, ask, browser, &adapter, "", [&](app::TAccountEditor&) {
+    auto v = std::make_unique<FakeEditorView>();
+    v->keep = &seen;
+    v->user = [&](FakeEditorView& fv) {
+      self->OpenGenerator();
+      EXPECT_EQ(fv.texts[F::Passphrase], "Gak7");
+      self->OpenGenerator(); // Cancel: the field keeps the generated text
+      EXPECT_EQ(fv.texts[F::Passphrase], "Gak7");
+      return self->OkPressed();
+    };
+    return v;
+  });
+  self = &withDialog;
+  tw::TAccount account;
+  account.Passphrase = "old";
+  ASSERT_TRUE(withDialog.Edit(account, list, options));
+  EXPECT_EQ(account.Passphrase, "Gak7");
+  EXPECT_EQ(seen.passphrases, (std::vector<lx::AnsiString>{"old", "Gak7"}));
+  // The second run opened on the settings the first one gave back.
+  EXPECT_EQ(dialog.openedWithMinLen, (std::vector<int>{8, 30}));
+  EXPECT_EQ(options.RndPassMinLen, 30);
+  EXPECT_EQ(options.RndPassTemplate, "Cvc#");
 }
 
 TEST_F(AccountEditor, TheUserNamesHandedOverFillTheUserNameList) {
