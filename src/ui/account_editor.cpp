@@ -25,6 +25,7 @@
 #include "platform/icon_image.h"
 #include "platform/qt_text.h"
 #include "ui/secret_field.h"
+#include "ui/strength_meter.h"
 
 namespace ui {
 namespace {
@@ -181,6 +182,11 @@ QWidget* TForm_Account::BuildAccountPage() {
   generate_->hide(); // F8 opens the generator
   connect(generate_, &QToolButton::clicked, this, [this] { controller_.OpenGenerator(); });
   add(F::Passphrase, passphrase_, "PassphraseList", nullptr);
+  // Under its field, kept up to date on every edit; it only advises.
+  meter_ = new TStrengthMeter(page);
+  meter_->setObjectName("StrengthMeter");
+  connect(passphrase_->lineEdit(), &QLineEdit::textChanged, meter_, &TStrengthMeter::SetPassphrase);
+  grid->addWidget(meter_, row++, 1, 1, 2);
 
   url_ = new QLineEdit(page);
   getURL_ = new QToolButton(page);

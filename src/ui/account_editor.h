@@ -19,6 +19,8 @@ class QTreeWidget;
 
 namespace ui {
 
+class TStrengthMeter;
+
 class TForm_Account : public QDialog, public app::IAccountEditorView {
   Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
   void MoveTo(int left, int top) override;
   bool Execute() override { return exec() == QDialog::Accepted; }
 
+  TStrengthMeter* Meter() const { return meter_; }
+
 private:
   QWidget* BuildAccountPage();
   QWidget* BuildMemoPage();
@@ -68,6 +72,7 @@ private:
   QCheckBox* expires_;
   QDateEdit* picker_;
   QPlainTextEdit* memo_;
+  TStrengthMeter* meter_;
 };
 
 // What the main window opens: a fresh dialog for every account, keeping its position in the MRU

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "ui/account_editor.h"
 #include "ui/main_window.h"
+#include "ui/strength_meter.h"
 
 namespace {
 
@@ -158,6 +159,53 @@ TEST_F(AccountEditorForm, ABlankNameIsRefusedAndAWrappedMemoIsStoredByItsOwnLine
   EXPECT_EQ(account.Passphrase, "s3cret");
   EXPECT_EQ(account.Category, 5);
   EXPECT_EQ(account.Memo, lx::Ansi(longLine.toStdString()) + "\r\nsecond\r\n");
+}
+
+// Hands out one passphrase, as the generator dialog does on OK.
+struct OneShotGenerator : app::IGeneratorDialog {
+  std::optional<lx::AnsiString> Run(app::TTallowinOptions&) override { return passphrase; }
+  lx::AnsiString passphrase;
+};
+
+TEST_F(AccountEditorForm, TheStrengthMeterUnderThePassphraseFollowsEveryEditAndNeverBlocks) {
+  OneShotGenerator generator;
+  generator.passphrase = "t7#Qv_w2!Lm9@zR4";
+  ui::QtAccountEditor withGenerator{categories, ask, &generator, ""};
+  bool checked = false;
+  WhenShown([&] {
+    QWidget* form = ShownWindow("Form_Account");
+    ASSERT_NE(form, nullptr);
+    auto* meter = Find<ui::TStrengthMeter>(form, "StrengthMeter");
+    auto* passphrase = Find<QComboBox>(form, "PassphraseList");
+    ASSERT_TRUE(meter && passphrase);
+    EXPECT_TRUE(meter->isVisible());
+    // Right under its field, above the next one.
+    const int meterTop = meter->mapTo(form, QPoint()).y();
+    EXPECT_GE(meterTop, passphrase->mapTo(form, QPoint(0, passphrase->height())).y());
+    EXPECT_LT(meterTop, Find<QWidget>(form, "URLEdit")->mapTo(form, QPoint()).y());
+    EXPECT_EQ(meter->Level(), -1);
+    EXPECT_TRUE(meter->Text().isEmpty());
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    passphrase->lineEdit()->setFocus();
+    QTest::keyClicks(passphrase->lineEdit(), "a");
+    const int weak = meter->Level();
+    EXPECT_GE(weak, 0);
+    EXPECT_FALSE(meter->Text().isEmpty());
+    QTest::keyClick(form, Qt::Key_F8);
+    EXPECT_EQ(passphrase->currentText(), "t7#Qv_w2!Lm9@zR4");
+    EXPECT_GT(meter->Level(), weak);
+    // A weak passphrase is still taken.
+    passphrase->lineEdit()->setText("a");
+    EXPECT_EQ(meter->Level(), weak);
+    checked = true;
+    QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
+  });
+  tw::TAccount account;
+  ASSERT_TRUE(withGenerator.Edit(account, list, options));
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(account.Passphrase, "a");
 }
 
 TEST(AccountEditorWindow, TheNewAccountCommandAddsTheAccountAndMarksTheFileModified) {
