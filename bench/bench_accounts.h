@@ -3,6 +3,8 @@
 // message box and a passphrase prompt that need nobody, and the folder for their files.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +14,10 @@
 
 #include "core/account.h"
 #include "core/account_list.h"
+#include "core/category_table.h"
 #include "lx/ansi_string.h"
 #include "lx/ask.h"
+#include "passfile/passfile_io.h"
 #include "passfile/passphrase_prompt.h"
 
 namespace bench_support {
@@ -35,6 +39,23 @@ class FixedPrompt : public tw::IPassphrasePrompt {
 public:
   lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
 };
+
+// The reference the other open benchmarks compare with: the reader alone, reading path again and
+// again; releasing the list is not timed.
+inline void ReadFileRepeatedly(benchmark::State& state, const std::string& path) {
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  SilentAsk ask;
+  for (auto _ : state) {
+    tw::TPassFileInfo info;
+    info.FileName = path;
+    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
+    if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+}
 
 // $TALLOWIN_BENCH_DIR, else memory-backed /dev/shm, else the temporary folder.
 inline std::string BenchFolder() {

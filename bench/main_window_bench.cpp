@@ -109,20 +109,7 @@ void FillAccountView(benchmark::State& state) {
   if (c.ViewCount() != kAccounts) state.SkipWithError("not filled");
 }
 
-void ReadAlone(benchmark::State& state) {
-  tw::TCategoryTable categories;
-  FixedPrompt prompt;
-  SilentAsk ask;
-  for (auto _ : state) {
-    tw::TPassFileInfo info;
-    info.FileName = FilePath();
-    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
-    if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-}
+void ReadAlone(benchmark::State& state) { bench_support::ReadFileRepeatedly(state, FilePath()); }
 
 // A copy of the file, which the window of the other steps does not hold.
 const std::string& CopyPath() {

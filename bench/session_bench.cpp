@@ -57,20 +57,7 @@ app::TTallowinOptions SessionOptions() {
   return options;
 }
 
-void ReadAlone(benchmark::State& state) {
-  tw::TCategoryTable categories;
-  FixedPrompt prompt;
-  SilentAsk ask;
-  for (auto _ : state) {
-    tw::TPassFileInfo info;
-    info.FileName = ReadFile();
-    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
-    if (!list || list->Count() != kAccounts) state.SkipWithError("read failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
-  }
-}
+void ReadAlone(benchmark::State& state) { bench_support::ReadFileRepeatedly(state, ReadFile()); }
 
 void OpenThroughSession(benchmark::State& state) {
   app::TTallowinOptions options = SessionOptions();

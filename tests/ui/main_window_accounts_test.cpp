@@ -17,6 +17,7 @@
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/vault_file.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -28,12 +29,8 @@ protected:
   void SetUp() override {
     testing_support::EnsureApp();
     const auto dir = tmp.Path();
-    files = {dir.string() + "/", (dir / "tallowin.ini").string(), (dir / "tallowin.mru").string()};
+    files = testing_support::ProgramFilesIn(dir);
     path = (dir / "vault.ack").string();
-    tw::TPassFileInfo info;
-    info.FileName = path;
-    info.Encrypted = true;
-    info.AccessPassphrase = "open sesame";
     auto list = std::make_unique<tw::TAccountList>();
     for (const char* name : {"Mail", "Bank", "Shop"}) {
       auto a = std::make_unique<tw::TAccount>(0.0);
@@ -43,8 +40,7 @@ protected:
       a->URL = "https://" + a->Name + ".example";
       list->Add(std::move(a));
     }
-    tw::TCategoryTable categories;
-    ASSERT_TRUE(tw::WritePassFile(info, list.get(), categories, ask));
+    ASSERT_TRUE(testing_support::WriteEncryptedFile(path, "open sesame", *list, ask));
   }
 
   // A shown window with the file opened through "&Open".

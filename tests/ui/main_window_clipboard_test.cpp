@@ -19,6 +19,7 @@
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/vault_file.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -31,20 +32,15 @@ protected:
     testing_support::EnsureApp();
     QGuiApplication::clipboard()->clear();
     const auto dir = tmp.Path();
-    files = {dir.string() + "/", (dir / "tallowin.ini").string(), (dir / "tallowin.mru").string()};
+    files = testing_support::ProgramFilesIn(dir);
     path = (dir / "vault.ack").string();
-    tw::TPassFileInfo info;
-    info.FileName = path;
-    info.Encrypted = true;
-    info.AccessPassphrase = "open sesame";
     auto list = std::make_unique<tw::TAccountList>();
     auto a = std::make_unique<tw::TAccount>(0.0);
     a->Name = "Mail";
     a->Username = "mail-user";
     a->Passphrase = "pw of Mail";
     list->Add(std::move(a));
-    tw::TCategoryTable categories;
-    ASSERT_TRUE(tw::WritePassFile(info, list.get(), categories, ask));
+    ASSERT_TRUE(testing_support::WriteEncryptedFile(path, "open sesame", *list, ask));
 
     window = std::make_unique<ui::TForm_Main>(
         files, &ask, nullptr, ui::TMainWindowServices{.FileDialogs = &dialogs, .Prompt = &prompt});

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "ui/main_window.h"
 #include "lx/inifile.h"
 #include "lx/safe_file.h"
 #include "support/qt_app.h"
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
+#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 
