@@ -18,7 +18,7 @@ public:
   using Error::Error;
 };
 
-// Replaces each "%s" of a message, in order, by the next argument.
+// Replaces each "%s" and "%d" of a message, in order, by the next argument (numbers come as text).
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 } // namespace lx
