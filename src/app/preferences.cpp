@@ -51,8 +51,7 @@ constexpr TPrefBoxInfo kBoxes[kPrefBoxCount] = {
     // On this desktop the menu style is Qt's Fusion or the desktop's own.
     {P::Chrome, "&Fusion style for menus and toolbars (else the desktop's own)", &O::XPMenu},
     {P::Chrome, "&Highlight internet addresses", &O::HighlightNetLinks},
-    {P::Integration, "Integrate with web browsers (add-on and context menu)",
-     &O::IEContextualMenu},
+    {P::Integration, "Integrate with web browsers (add-on and context menu)", &O::IEContextualMenu},
     {P::Integration, "Associate .VXC files with Tallowin", &O::AssociateVXC},
     {P::Integration, "Associate .ACC files with Tallowin", &O::AssociateACC},
     {P::Integration, "Offer Tallowin in the file manager's \"Open with\" menu",
@@ -117,7 +116,8 @@ void TPreferencesController::Load() {
     boxes_[i] = o.*kBoxes[i].Option;
   boxes_[Index(B::HotKeyActivate)] = o.HotKeyActivate && o.HotKey != 0;
   for (int i = 0; i < kPrefNumberCount; ++i) {
-    const int value = std::visit([&](auto m) { return static_cast<int>(o.*m); }, kNumbers[i].Option);
+    const int value =
+        std::visit([&](auto m) { return static_cast<int>(o.*m); }, kNumbers[i].Option);
     // A stored value outside the field's range is shown at the nearest bound.
     numbers_[i] = std::clamp(value, kNumbers[i].Min, kNumbers[i].Max);
   }
@@ -189,8 +189,7 @@ void TPreferencesController::Click(TPrefBox box, bool checked) {
     const std::string text =
         std::string(box == B::AutoSave ? kAutoSaveOffWarning : kAutoCloseOnWarning) +
         kAutoSaveWarningTail;
-    if (Ask(text, "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) !=
-        lx::MsgAnswer::Ok) {
+    if (Ask(text, "Warning", lx::MsgKind::Warning, lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
       if (box == B::AutoSave)
         boxes_[Index(B::AutoSave)] = true;
       else

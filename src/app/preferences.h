@@ -29,8 +29,8 @@ enum class TPrefPage {
   Integration
 };
 inline constexpr std::array<const char*, 9> kPrefPageCaptions = {
-    "General",       "Security",  "Clipboard",  "Keyboard",   "Miscellaneous",
-    "Form fill",     "Categories", "Chrome",    "Integration"};
+    "General",   "Security",   "Clipboard", "Keyboard",   "Miscellaneous",
+    "Form fill", "Categories", "Chrome",    "Integration"};
 
 // The check boxes, each bound to one boolean option.
 enum class TPrefBox {
@@ -88,7 +88,7 @@ enum class TPrefFile { SpecificFile, BrowserProgram };
 struct TPrefBoxInfo {
   TPrefPage Page;
   std::string_view Caption; // with its "&" mnemonic
-  bool TTallowinOptions::* Option;
+  bool TTallowinOptions::*Option;
 };
 
 struct TPrefNumberInfo {
@@ -105,8 +105,9 @@ const TPrefNumberInfo& NumberInfo(TPrefNumber number);
 
 // The captions of the "&Escape key function:" list, in value order.
 inline constexpr std::array<const char*, 6> kEscActionCaptions = {
-    "Do nothing",         "Hide account information",  "Minimize application",
-    "Minimize and hide account", "Select an account", "Exit application"};
+    "Do nothing",           "Hide account information",
+    "Minimize application", "Minimize and hide account",
+    "Select an account",    "Exit application"};
 
 inline constexpr const char* kSpecificFileFilter =
     "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*";
@@ -173,8 +174,8 @@ struct TPreferencesResult {
 
 // The answer of the icon picker over one file.
 struct TIconPick {
-  bool Accepted = false;             // OK, not Cancel
-  std::optional<tw::TIcon16> Icon;   // the icon selected, when the file holds any
+  bool Accepted = false;           // OK, not Cancel
+  std::optional<tw::TIcon16> Icon; // the icon selected, when the file holds any
 };
 
 // The platform's dialogs and files the font and category pages use.

@@ -35,9 +35,7 @@ void THotkeyEdit::SetShortCut(lx::TShortCut shortcut) {
   ShowShortCut();
 }
 
-void THotkeyEdit::ShowShortCut() {
-  setText(QString::fromStdString(lx::ShortCutToText(shortcut_)));
-}
+void THotkeyEdit::ShowShortCut() { setText(QString::fromStdString(lx::ShortCutToText(shortcut_))); }
 
 bool THotkeyEdit::event(QEvent* e) {
   // The field takes every combination first, the dialog's mnemonics included; Tab and Escape
@@ -46,8 +44,8 @@ bool THotkeyEdit::event(QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ||
                        k->modifiers() == Qt::ShiftModifier;
-    if (!(plain && (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab ||
-                    k->key() == Qt::Key_Backtab))) {
+    if (!(plain &&
+          (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab))) {
       e->accept();
       return true;
     }

@@ -120,12 +120,10 @@ TEST_F(Preferences, NumbersStayWithinTheirFieldsRanges) {
   struct Case {
     TPrefNumber field;
     int low, high;
-  } cases[] = {{TPrefNumber::AutoHideTimeout, 1, 999},
-               {TPrefNumber::AutoClearClipboardInt, 3, 9999},
-               {TPrefNumber::MinPassLen, 5, 255},
-               {TPrefNumber::PasswordTimeout, 5, 9999},
-               {TPrefNumber::MRUCount, 1, 9},
-               {TPrefNumber::SendUserPassDelay, 100, 10000}};
+  } cases[] = {
+      {TPrefNumber::AutoHideTimeout, 1, 999}, {TPrefNumber::AutoClearClipboardInt, 3, 9999},
+      {TPrefNumber::MinPassLen, 5, 255},      {TPrefNumber::PasswordTimeout, 5, 9999},
+      {TPrefNumber::MRUCount, 1, 9},          {TPrefNumber::SendUserPassDelay, 100, 10000}};
   for (const auto& k : cases) {
     auto c = Open();
     c.SetNumber(k.field, k.low - 1);
@@ -240,7 +238,8 @@ TEST_F(Preferences, AutoSaveWarningAndItsCancel) {
   c.Click(B::AutoSave, false);
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(LastText(), "You have disabled the Auto Save option, but automatic file closing is "
-                        "enabled. " + tail);
+                        "enabled. " +
+                            tail);
   EXPECT_EQ(ask.Last().caption, "Warning");
   EXPECT_EQ(ask.Last().buttons, lx::MsgButtons::OkCancel);
   EXPECT_TRUE(c.Checked(B::AutoSave));
@@ -254,7 +253,8 @@ TEST_F(Preferences, AutoSaveWarningAndItsCancel) {
   ask.Answer(MsgAnswer::Cancel);
   c.Click(B::HideUnloadsFile, true);
   EXPECT_EQ(LastText(), "You have enabled automatic file closing, but the Auto Save option is "
-                        "turned off. " + tail);
+                        "turned off. " +
+                            tail);
   EXPECT_FALSE(c.Checked(B::HideUnloadsFile));
   EXPECT_TRUE(ask.AllAnswered());
 }
@@ -279,7 +279,7 @@ TEST_F(Preferences, HotkeyChecksRefuseOkWithTheirMessages) {
       {a, u, a, passActivation},
       {a, x, 0, ""},
       {0, x, 0, passActivation}, // two empty fields are equal too
-      {a, 0, a, ""}, // no "Send Username": anything passes
+      {a, 0, a, ""},             // no "Send Username": anything passes
       {0, 0, 0, ""},
   };
   for (const auto& k : cases) {
