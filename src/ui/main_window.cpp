@@ -52,12 +52,12 @@
 #include "platform/xdg_apps.h"
 #include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
-#include "ui/preferences_dialog.h"
 #include "ui/file_crypt_wizard.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
 #include "ui/passphrase_dialog.h"
+#include "ui/preferences_dialog.h"
 #include "ui/random_pass_dialog.h"
 
 // Resources of a static library are registered by hand.
@@ -207,9 +207,8 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
         *ask_, *s.FileDialogs, [this] { ShowUserGuide(); }, this);
     s.PreferencesDialog = ownPreferencesDialog_.get();
   }
-  controller_->SetCommandHandler(C::Preferences, [this, dialog = s.PreferencesDialog] {
-    OpenPreferences(*dialog);
-  });
+  controller_->SetCommandHandler(
+      C::Preferences, [this, dialog = s.PreferencesDialog] { OpenPreferences(*dialog); });
 
   InitUiResources();
   setObjectName("Form_Main");
@@ -722,7 +721,8 @@ void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
 }
 
 void TForm_Main::OpenPreferences(app::IPreferencesDialog& dialog) {
-  app::TPreferencesHost host{dialog, categoryNames_.get(),
+  app::TPreferencesHost host{dialog,
+                             categoryNames_.get(),
                              tray_ && QSystemTrayIcon::supportsMessages(),
                              [this] {
                                options_->Save();

@@ -401,7 +401,9 @@ QWidget* TForm_Options::BuildPage(TPrefPage page) {
     boxes({B::IEContextualMenu, B::AssociateVXC, B::AssociateACC, B::WSContextualMenu});
     break;
   }
-  layout->addStretch(1);
+  // The category list takes the page's spare height; the other pages keep their controls at the
+  // top.
+  if (page != TPrefPage::Categories) layout->addStretch(1);
   return w;
 }
 
