@@ -23,7 +23,9 @@
 #include "support/modal_dialogs.h"
 #include "support/qt_app.h"
 #include "support/scripted_ask.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
+#include "support/vault_file.h"
 #include "ui/hotkey_edit.h"
 #include "ui/main_window.h"
 #include "ui/preferences_dialog.h"
@@ -264,6 +266,88 @@ TEST_F(MainWindowPreferences, CancelChangesNothing) {
   EXPECT_FALSE(window.Options().Options.ConfirmExit);
   EXPECT_EQ(lx::AnsiToUtf8(window.Controller().Categories().CategoryName(0)), "Category 1");
   EXPECT_FALSE(std::filesystem::exists(programFiles.OptionsFileName));
+}
+
+// Hands back what the test makes of the dialog's input.
+class ScriptedPreferencesDialog : public app::IPreferencesDialog {
+public:
+  std::optional<app::TPreferencesResult> Run(const app::TPreferencesInput& in) override {
+    inputs.push_back(in);
+    return answer(in);
+  }
+  std::function<std::optional<app::TPreferencesResult>(const app::TPreferencesInput&)> answer;
+  std::vector<app::TPreferencesInput> inputs;
+};
+
+app::TPreferencesResult Unchanged(const app::TPreferencesInput& in) {
+  return {in.Options, in.Names, in.Icons};
+}
+
+TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
+  const std::string path = (dir / "vault.ack").string();
+  tw::TAccountList list;
+  auto account = std::make_unique<tw::TAccount>(0.0);
+  account->Name = lx::Ansi("Mail");
+  list.Add(std::move(account));
+  ASSERT_TRUE(testing_support::WriteEncryptedFile(path, lx::Ansi("open sesame"), list, ask));
+  testing_support::ScriptedPrompt prompt;
+  ScriptedPreferencesDialog preferences;
+  ui::TForm_Main window(
+      programFiles, &ask, nullptr,
+      {.FileDialogs = &files, .Prompt = &prompt, .PreferencesDialog = &preferences});
+  window.show();
+  files.openAnswers = {path};
+  prompt.Answer("open sesame");
+  window.Action(app::TMainCommand::Open)->trigger();
+  app::TDocumentSession& session = window.Controller().Session();
+  ASSERT_TRUE(session.FileLoaded);
+  const tw::TCategoryTable& categories = window.Controller().Categories();
+  tw::TIcon16 red;
+  red.Pixels.fill(0xFFFF0000);
+
+  // A new icon: the categories now travel in the file, which auto save writes at once.
+  preferences.answer = [&](const app::TPreferencesInput& in) {
+    auto r = Unchanged(in);
+    r.Icons[0] = red;
+    r.IconsChanged = true;
+    return r;
+  };
+  window.Action(app::TMainCommand::Preferences)->trigger();
+  ASSERT_EQ(preferences.inputs.size(), 1u);
+  EXPECT_TRUE(preferences.inputs[0].FileOpen);
+  EXPECT_FALSE(preferences.inputs[0].CustomCategories);
+  EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Custom);
+  EXPECT_EQ(categories.Icon(0), red);
+  EXPECT_EQ(session.Info.CustomCategories, 1);
+  EXPECT_FALSE(session.Info.Modified);
+
+  // A rename of a custom category goes into the file, not the options file.
+  preferences.answer = [&](const app::TPreferencesInput& in) {
+    auto r = Unchanged(in);
+    r.Names[0] = lx::Ansi("Letters");
+    r.NamesChanged = true;
+    return r;
+  };
+  window.Action(app::TMainCommand::Preferences)->trigger();
+  EXPECT_TRUE(preferences.inputs[1].CustomCategories);
+  EXPECT_EQ(lx::AnsiToUtf8(categories.CategoryName(0)), "Letters");
+  EXPECT_EQ(lx::TIniFile(programFiles.OptionsFileName).ReadString("Categories", "Category1", "-"),
+            "-");
+
+  // A reset gives the custom set up.
+  preferences.answer = [&](const app::TPreferencesInput& in) {
+    auto r = Unchanged(in);
+    r.Names = tw::FactoryCategoryNames();
+    r.Icons = tw::BuiltInCategoryIcons();
+    r.CategoriesReset = true;
+    return r;
+  };
+  window.Action(app::TMainCommand::Preferences)->trigger();
+  EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Standard);
+  EXPECT_EQ(categories.Icon(0), tw::BuiltInCategoryIcons()[0]);
+  EXPECT_EQ(session.Info.CustomCategories, 0);
+  EXPECT_EQ(lx::AnsiToUtf8(categories.CategoryName(0)), "Category 1");
+  EXPECT_TRUE(ask.AllAnswered());
 }
 
 } // namespace
