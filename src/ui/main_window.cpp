@@ -57,6 +57,7 @@
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
 #include "ui/passphrase_dialog.h"
+#include "ui/preferences_dialog.h"
 #include "ui/random_pass_dialog.h"
 
 // Resources of a static library are registered by hand.
@@ -201,6 +202,13 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
       RunFileCryptWizard(start);
     });
   controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
+  if (!s.PreferencesDialog) {
+    ownPreferencesDialog_ = std::make_unique<QtPreferencesDialog>(
+        *ask_, *s.FileDialogs, [this] { ShowUserGuide(); }, this);
+    s.PreferencesDialog = ownPreferencesDialog_.get();
+  }
+  controller_->SetCommandHandler(
+      C::Preferences, [this, dialog = s.PreferencesDialog] { OpenPreferences(*dialog); });
 
   InitUiResources();
   setObjectName("Form_Main");
@@ -704,7 +712,25 @@ void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
   trayWanted_ = s.TrayIcon;
   if (tray_) tray_->setVisible(s.TrayIcon);
   accountView_->setMaxVisibleItems(std::max(1, s.DropDownCount));
-  // The menus' look ("OfficeXP" or "Default") is the desktop's on Linux.
+  // The "OfficeXP" look is Qt's Fusion style here, "Default" the desktop's own style (the one the
+  // program started with).
+  static const QString desktopStyle = QApplication::style()->name();
+  const QString wanted = s.OfficeXPStyle ? QString("fusion") : desktopStyle;
+  if (QApplication::style()->name().compare(wanted, Qt::CaseInsensitive) != 0)
+    QApplication::setStyle(wanted);
+}
+
+void TForm_Main::OpenPreferences(app::IPreferencesDialog& dialog) {
+  app::TPreferencesHost host{dialog,
+                             categoryNames_.get(),
+                             tray_ && QSystemTrayIcon::supportsMessages(),
+                             [this] {
+                               options_->Save();
+                               controller_->Session().SaveRecentFiles();
+                             },
+                             [this] { RegisterHotKeys(); },
+                             [this] { idle_->ApplyAutoHideOption(); }};
+  app::OpenPreferences(*controller_, host);
 }
 
 void TForm_Main::ApplyFonts(const app::TTallowinOptions& o) {

@@ -10,6 +10,7 @@
 #include "app/file_crypt_wizard.h"
 #include "app/idle_controller.h"
 #include "app/main_controller.h"
+#include "app/open_preferences.h"
 #include "app/options_store.h"
 #include "app/startup.h"
 #include "lx/ask.h"
@@ -46,6 +47,7 @@ struct TMainWindowServices {
   app::IMergeActionDialog* MergeActionDialog = nullptr;
   app::IAddressLauncher* Launcher = nullptr;
   app::IAccountEditor* AccountEditor = nullptr;
+  app::IPreferencesDialog* PreferencesDialog = nullptr;
 };
 
 // The window is the view of its controller, the host of start-up and of the idle rules, and the
@@ -181,6 +183,8 @@ private:
   QAction* MakeAction(app::TMainCommand command, const char* caption, const QKeySequence& shortcut,
                       const char* hint);
   void Run(app::TMainCommand command);
+  // "&Preferences...": the dialog, then what the window applies after OK.
+  void OpenPreferences(app::IPreferencesDialog& dialog);
 
   std::unique_ptr<app::OptionsStore> options_;
   std::unique_ptr<lx::IAsk> ownAsk_;
@@ -197,6 +201,7 @@ private:
   std::unique_ptr<app::IRandomPassDialog> randomPassDialog_;
   std::unique_ptr<app::IGeneratorDialog> editorGenerator_;
   std::unique_ptr<app::IAccountEditor> ownAccountEditor_;
+  std::unique_ptr<app::IPreferencesDialog> ownPreferencesDialog_;
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
   // The clipboard outlives the controller, whose guard watches it.
