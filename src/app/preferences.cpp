@@ -334,8 +334,8 @@ std::optional<std::string> TPreferencesController::HotkeyConflict() const {
   if (user == 0) return std::nullopt;
   if (user == pass) return kSameFormFillHotkeys;
   if (user == activation) return kUsernameIsActivation;
-  // Compared as they stand: two empty fields count as equal.
-  if (activation == pass) return kPassphraseIsActivation;
+  // An empty field is no hotkey, so two empty fields are no clash.
+  if (pass != 0 && activation == pass) return kPassphraseIsActivation;
   return std::nullopt;
 }
 

@@ -278,7 +278,7 @@ TEST_F(Preferences, HotkeyChecksRefuseOkWithTheirMessages) {
       {a, a, p, userActivation},
       {a, u, a, passActivation},
       {a, x, 0, ""},
-      {0, x, 0, passActivation}, // two empty fields are equal too
+      {0, x, 0, ""}, // no activation and no passphrase hotkey: no clash
       {a, 0, a, ""},             // no "Send Username": anything passes
       {0, 0, 0, ""},
   };
