@@ -46,7 +46,8 @@ bool TForm_Expired::Run(const std::vector<std::string>& lines) {
   lines_->clear();
   for (const std::string& line : lines)
     lines_->addItem(QString::fromStdString(line));
-  const QString caption = QString::fromStdString(Texts::RemoveCaption(static_cast<int>(lines.size())));
+  const QString caption =
+      QString::fromStdString(Texts::RemoveCaption(static_cast<int>(lines.size())));
   remove_->setText(caption);
   remove_->setAccessibleName(QString(caption).remove('&'));
   remove_->setFocus();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/editor_generator.h"
 #include "app/category_filter.h"
+#include "app/editor_generator.h"
 #include "app/expired_accounts.h"
 #include "app/file_crypt_wizard.h"
 #include "app/file_information.h"

@@ -21,8 +21,8 @@ TEST(FileSizeText, WholeKilobytesFrom1024Bytes) {
   struct Case {
     std::int32_t size;
     const char* text;
-  } cases[] = {{-1, "-1 bytes"}, {0, "0 bytes"},    {1023, "1023 bytes"},
-               {1024, "1 Kb"},   {2047, "1 Kb"},    {2048, "2 Kb"}};
+  } cases[] = {{-1, "-1 bytes"}, {0, "0 bytes"}, {1023, "1023 bytes"},
+               {1024, "1 Kb"},   {2047, "1 Kb"}, {2048, "2 Kb"}};
   for (const Case& c : cases)
     EXPECT_EQ(app::FileSizeText(c.size), c.text) << c.size;
 }
@@ -55,8 +55,8 @@ TEST(FileInformationRows, ShowTheFileAsItIs) {
   info.Encrypted = false;
   std::filesystem::remove(file);
   const auto plain = app::FileInformationRows(info, tw::TCategorySource::Standard);
-  EXPECT_EQ(plain[5], (TInformationRow{app::TInformationGroup::Extra, "Encryption:",
-                                       "NOT ENCRYPTED", true}));
+  EXPECT_EQ(plain[5],
+            (TInformationRow{app::TInformationGroup::Extra, "Encryption:", "NOT ENCRYPTED", true}));
   EXPECT_EQ(Value(plain, "File size:"), "-1 bytes");
   EXPECT_EQ(Value(plain, "Categories:"), "Standard");
 }

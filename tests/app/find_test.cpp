@@ -67,17 +67,20 @@ TEST(AccountMatches, FoldsTheFileCharacterSetsLetters) {
            "COLE \x8A"
            "KODA"; // ÉCOLE ŠKODA
   const TFindOptions o = LookIn({app::liAccountNames});
-  EXPECT_TRUE(app::AccountMatches(a, app::TSearchText("\xE9"
-                                                      "cole",
-                                                      false),
+  EXPECT_TRUE(app::AccountMatches(a,
+                                  app::TSearchText("\xE9"
+                                                   "cole",
+                                                   false),
                                   o));
-  EXPECT_TRUE(app::AccountMatches(a, app::TSearchText("\x9A"
-                                                      "koda",
-                                                      false),
+  EXPECT_TRUE(app::AccountMatches(a,
+                                  app::TSearchText("\x9A"
+                                                   "koda",
+                                                   false),
                                   o));
-  EXPECT_FALSE(app::AccountMatches(a, app::TSearchText("\xE9"
-                                                       "cole",
-                                                       true),
+  EXPECT_FALSE(app::AccountMatches(a,
+                                   app::TSearchText("\xE9"
+                                                    "cole",
+                                                    true),
                                    o));
 }
 
@@ -153,16 +156,11 @@ TEST_F(Find, WalkFromTheStartingPointToTheNextMatch) {
     int expected;
   } cases[] = {
       // The shown account is examined first.
-      {false, false, 2, {2, 4}, 2},
-      {false, false, 2, {4}, 4},
-      {true, false, 3, {1, 4}, 1},
-      {false, false, 3, {1}, kNotFound},
-      {false, true, 3, {1}, 1},
-      {false, false, 4, {}, kNotFound},
-      {false, true, 4, {}, kNotFound},
-      {false, true, 4, {4}, 4},
-      {false, false, -1, {0}, 0},
-      {true, true, -1, {3}, 3},
+      {false, false, 2, {2, 4}, 2},    {false, false, 2, {4}, 4},
+      {true, false, 3, {1, 4}, 1},     {false, false, 3, {1}, kNotFound},
+      {false, true, 3, {1}, 1},        {false, false, 4, {}, kNotFound},
+      {false, true, 4, {}, kNotFound}, {false, true, 4, {4}, 4},
+      {false, false, -1, {0}, 0},      {true, true, -1, {3}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scope " << c.entireScope << " wrap " << c.wrapAround

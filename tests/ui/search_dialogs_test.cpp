@@ -48,7 +48,8 @@ protected:
       int category;
       lx::TDateTime expires;
       const char* memo;
-    } accounts[] = {{"Mail", 0, 0, ""}, {"Bank", 1, now - 2, ""}, {"Shop", 1, now + 30, "vault key"}};
+    } accounts[] = {
+        {"Mail", 0, 0, ""}, {"Bank", 1, now - 2, ""}, {"Shop", 1, now + 30, "vault key"}};
     for (const auto& spec : accounts) {
       auto a = std::make_unique<tw::TAccount>(0.0);
       a->Name = spec.name;
