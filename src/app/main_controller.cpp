@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/account_list.h"
 #include "lx/ansi_case.h"
@@ -320,10 +321,34 @@ void TMainController::ApplyCategoryFilter() {
         MsgKind::Information, MsgButtons::Ok);
     return;
   }
+  ShowVisibleAccounts();
+}
+
+void TMainController::ShowVisibleAccounts() {
   ClearAccountView();
   filtered_ = true;
   view_.SetEnabled(TMainCommand::ClearFilter, true);
   FillAccountView();
+}
+
+int TMainController::RemoveShownAccounts(int limit,
+                                         const std::function<bool(const tw::TAccount&)>& pick) {
+  if (!session_->Accounts) return 0;
+  std::unordered_set<const tw::TAccount*> gone;
+  std::vector<const tw::TAccount*> kept;
+  kept.reserve(shown_.size());
+  for (const tw::TAccount* a : shown_)
+    if (static_cast<int>(gone.size()) < limit && pick(*a))
+      gone.insert(a);
+    else
+      kept.push_back(a);
+  if (gone.empty()) return 0;
+  // The view lets go of the accounts before they are released.
+  shown_ = std::move(kept);
+  selected_ = -1;
+  view_.SetAccountView(shown_);
+  session_->Accounts->DeleteIf([&](const tw::TAccount& a) { return gone.contains(&a); });
+  return static_cast<int>(gone.size());
 }
 
 void TMainController::ClearCategoryFilter() {

@@ -301,6 +301,11 @@ public:
   void FillAccountView();
   void ApplyCategoryFilter();
   void ClearCategoryFilter();
+  // Shows only the accounts whose Visible flag is set, as a filter ("&Clear Filter" ends it).
+  void ShowVisibleAccounts();
+  // Removes from the view and the list (releasing them) the first `limit` accounts of the view,
+  // in view order, that `pick` chooses; returns how many. No account is selected afterwards.
+  int RemoveShownAccounts(int limit, const std::function<bool(const tw::TAccount&)>& pick);
   void Resort() override;
   // Empties the view's selection and the account panel.
   void UnselectAccount();

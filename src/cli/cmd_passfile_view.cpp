@@ -1,14 +1,11 @@
 // tallowin-cli info, list and show: what a password file holds, read-only.
-#include <filesystem>
 #include <ostream>
 
+#include "app/file_information.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
-#include "lx/file_info.h"
-#include "lx/strings.h"
-#include "passfile/cipher.h"
 
 namespace cli {
 namespace {
@@ -24,12 +21,6 @@ std::optional<std::string> OnlyFile(Context& ctx, const char* usage,
     return std::nullopt;
   }
   return args.positional[0];
-}
-
-// The size as the file information shows it: whole kilobytes from 1024 bytes on.
-std::string SizeText(std::int32_t size) {
-  if (size >= 1024) return std::to_string(size / 1024) + " Kb";
-  return std::to_string(size) + " bytes";
 }
 
 std::string DateText(lx::TDateTime value) {
@@ -49,18 +40,10 @@ int InfoCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
-  const tw::TPassFileInfo& info = doc.Info;
-  const std::filesystem::path full = std::filesystem::absolute(*path);
-  Line(ctx.out, "File:", full.filename().string());
-  Line(ctx.out, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string()));
-  Line(ctx.out, "Comment:", AnsiTerminalText(info.Comment));
-  Line(ctx.out, "Created:", DateText(info.FileCreated));
-  Line(ctx.out, "Last saved:", DateText(info.FileModified));
-  Line(ctx.out,
-       "Encryption:", info.Encrypted ? tw::kAlgorithmNames[info.Algorithm] : "NOT ENCRYPTED");
-  Line(ctx.out, "Records:", std::to_string(doc.Accounts->Count()));
-  Line(ctx.out, "File size:", SizeText(lx::GetFileSize(*path)));
-  Line(ctx.out, "Categories:", CategorySourceText(doc.Categories));
+  doc.Info.AccountCount = doc.Accounts->Count();
+  for (const app::TInformationRow& row :
+       app::FileInformationRows(doc.Info, doc.Categories.CategorySource()))
+    Line(ctx.out, row.Label, TerminalText(row.Value));
   return 0;
 }
 

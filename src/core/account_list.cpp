@@ -70,6 +70,10 @@ void TAccountList::Delete(int index) {
   accounts_.erase(accounts_.begin() + index);
 }
 
+void TAccountList::DeleteIf(const std::function<bool(const TAccount&)>& pick) {
+  std::erase_if(accounts_, [&](const std::unique_ptr<TAccount>& a) { return pick(*a); });
+}
+
 void TAccountList::Clear() { accounts_.clear(); }
 
 int TAccountList::IndexOf(const TAccount* account) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ public:
   int Add(std::unique_ptr<TAccount> account);
   // Removes and releases the account at index (bounds as Items).
   void Delete(int index);
+  // Removes and releases every account that `pick` chooses, keeping the others' order.
+  void DeleteIf(const std::function<bool(const TAccount&)>& pick);
   // Releases every account.
   void Clear();
 

@@ -52,7 +52,11 @@
 #include "platform/xdg_apps.h"
 #include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
+#include "ui/expired_dialog.h"
 #include "ui/file_crypt_wizard.h"
+#include "ui/filter_dialog.h"
+#include "ui/find_dialog.h"
+#include "ui/information_dialog.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
@@ -192,6 +196,23 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
     s.AccountEditor = ownAccountEditor_.get();
   }
   controller_->SetAccountEditor(s.AccountEditor);
+  findDialog_ = std::make_unique<TForm_Find>(this);
+  finder_ = std::make_unique<app::TFinder>(*controller_, options_->Find, *ask_, *findDialog_);
+  filterDialog_ = std::make_unique<TForm_Filter>(controller_->Categories(), *ask_, this);
+  expiredDialog_ = std::make_unique<TForm_Expired>(this);
+  informationDialog_ = std::make_unique<TForm_Information>(this);
+  for (C c : {C::Find, C::TBFind})
+    controller_->SetCommandHandler(c, [this] { finder_->OpenFindDialog(); });
+  controller_->SetCommandHandler(C::FindNext, [this] { finder_->FindNextCommand(); });
+  for (C c : {C::Filter, C::TBFilter})
+    controller_->SetCommandHandler(c,
+                                   [this] { app::OpenFilterDialog(*controller_, *filterDialog_); });
+  controller_->SetCommandHandler(C::RemoveExpired, [this] {
+    app::RemoveExpiredAccounts(*controller_, *expiredDialog_, *ask_);
+  });
+  for (C c : {C::Information, C::TBInformation})
+    controller_->SetCommandHandler(
+        c, [this] { app::ShowFileInformation(*controller_, *informationDialog_); });
   // The menu's wizards start with empty fields.
   for (auto [command, mode] : {std::pair{C::EncryptFile, tw::TCryptMode::Encrypt},
                                std::pair{C::DecryptFile, tw::TCryptMode::Decrypt}})

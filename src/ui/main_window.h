@@ -6,8 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/category_filter.h"
 #include "app/editor_generator.h"
+#include "app/expired_accounts.h"
 #include "app/file_crypt_wizard.h"
+#include "app/file_information.h"
+#include "app/find.h"
 #include "app/idle_controller.h"
 #include "app/main_controller.h"
 #include "app/open_preferences.h"
@@ -74,6 +78,7 @@ public:
   app::TMainController& Controller() { return *controller_; }
   app::TStartup& Startup() { return *startup_; }
   app::TIdleController& Idle() { return *idle_; }
+  app::TFinder& Finder() { return *finder_; }
   // Opens the password file (asking for its passphrase); an empty path asks with the open dialog.
   bool OpenFile(const std::string& path);
   // A second start handed this over; it is handled once the event that brought it has ended.
@@ -202,6 +207,12 @@ private:
   std::unique_ptr<app::IGeneratorDialog> editorGenerator_;
   std::unique_ptr<app::IAccountEditor> ownAccountEditor_;
   std::unique_ptr<app::IPreferencesDialog> ownPreferencesDialog_;
+  // Find, filter, expired accounts and the file information.
+  std::unique_ptr<app::IFindDialog> findDialog_;
+  std::unique_ptr<app::TFinder> finder_;
+  std::unique_ptr<app::IFilterDialog> filterDialog_;
+  std::unique_ptr<app::IExpiredDialog> expiredDialog_;
+  std::unique_ptr<app::IInformationDialog> informationDialog_;
   std::unique_ptr<app::IRecentFilesStore> recentStore_;
   std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
   // The clipboard outlives the controller, whose guard watches it.

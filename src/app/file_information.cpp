@@ -1,0 +1,64 @@
+// The rows of the file information and the command that shows them.
+#include "app/file_information.h"
+
+#include <filesystem>
+
+#include "app/main_dialog_scope.h"
+#include "core/account_list.h"
+#include "lx/charset.h"
+#include "lx/datetime_format.h"
+#include "lx/file_info.h"
+#include "lx/strings.h"
+#include "passfile/cipher.h"
+
+namespace app {
+namespace {
+
+std::string DateText(lx::TDateTime value) {
+  return lx::IsCalendarDate(value) ? lx::FormatDateTimeByPattern("d mmm yyyy", value)
+                                   : lx::kInvalidDateText;
+}
+
+std::string EncryptionText(const tw::TPassFileInfo& info) {
+  if (!info.Encrypted) return "NOT ENCRYPTED";
+  if (info.Algorithm < tw::kAlgorithmNames.size()) return tw::kAlgorithmNames[info.Algorithm];
+  return "Unknown (" + std::to_string(info.Algorithm) + ")";
+}
+
+} // namespace
+
+std::string FileSizeText(std::int32_t size) {
+  if (size >= 1024) return std::to_string(size / 1024) + " Kb";
+  return std::to_string(size) + " bytes";
+}
+
+std::vector<TInformationRow> FileInformationRows(const tw::TPassFileInfo& info,
+                                                 tw::TCategorySource categories) {
+  using G = TInformationGroup;
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(info.FileName, ec);
+  if (ec) full = info.FileName;
+  return {
+      {G::General, "File:", full.filename().string()},
+      {G::General, "Folder:", lx::IncludeTrailingSeparator(full.parent_path().string())},
+      {G::General, "Comment:", lx::AnsiToUtf8(info.Comment)},
+      {G::General, "Created:", DateText(info.FileCreated)},
+      {G::General, "Last saved:", DateText(info.FileModified)},
+      {G::Extra, "Encryption:", EncryptionText(info), !info.Encrypted},
+      {G::Extra, "Records:", std::to_string(info.AccountCount)},
+      {G::Extra, "File size:", FileSizeText(lx::GetFileSize(info.FileName))},
+      {G::Extra, "Categories:", categories == tw::TCategorySource::Custom ? "User" : "Standard"},
+  };
+}
+
+void ShowFileInformation(TMainController& main, IInformationDialog& dialog) {
+  main.ResetIdle();
+  if (!main.CheckState(false, false, true)) return;
+  TDocumentSession& session = main.Session();
+  session.Info.AccountCount = session.Accounts->Count();
+  const auto rows = FileInformationRows(session.Info, main.Categories().CategorySource());
+  TMainDialogScope scope(main);
+  dialog.Show(rows);
+}
+
+} // namespace app
