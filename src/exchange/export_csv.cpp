@@ -6,6 +6,7 @@
 #include "exchange/export_formats.h"
 #include "exchange/export_text.h"
 #include "lx/char_codes.h"
+#include "lx/regional.h"
 
 namespace tw {
 
@@ -23,27 +24,34 @@ lx::AnsiString CsvMemo(const TAccount& account, bool encode) {
 
 void WriteCsvExport(TExportRun& run, TExportOutput& out) {
   const TExportOptions& o = run.Options;
+  // Code 0 stands for the regional list separator, as everywhere in delimited text.
+  const char d = o.Delimiter != '\0' ? o.Delimiter : lx::Regional().ListSeparator;
   for (std::size_t i = 0; i < kHeader.size(); ++i) {
-    if (i > 0) out.Text() += o.Delimiter;
+    if (i > 0) out.Text() += d;
     out.Text() += lx::Ansi(kHeader[i]);
   }
   out.EndLine();
 
-  // One vector for every line, so that its strings keep their buffers.
-  TCSVFields fields(kHeader.size());
+  const lx::AnsiString suppressed = lx::Ansi(kExportSuppressed);
+  lx::AnsiString& t = out.Text();
+  // The fields go straight into the output, each followed by the delimiter or the line end.
+  auto field = [&](lx::AnsiStringView value) {
+    AppendCSVField(t, value, d, '"');
+    t += d;
+  };
   run.ForEachExported([&](const TAccount& a, int) {
-    fields[0] = a.Name;
-    fields[1] = a.Username;
-    fields[2] = o.IncludePass ? a.Passphrase : lx::Ansi(kExportSuppressed);
-    fields[3] = run.CategoryName(a);
-    fields[4] = a.URL;
-    fields[5] = a.Email;
-    fields[6] = a.Note;
-    fields[7] = run.PatternDate(a.Created);
+    field(a.Name);
+    field(a.Username);
+    field(o.IncludePass ? a.Passphrase : suppressed);
+    field(run.CategoryName(a));
+    field(a.URL);
+    field(a.Email);
+    field(a.Note);
+    field(run.PatternDate(a.Created));
     // An expiry of 0 is written as the date of day 0, which reads back as 0.
-    fields[8] = run.PatternDate(a.Expires);
-    fields[9] = CsvMemo(a, o.MemoEncode);
-    out.Line(JoinCSVFields(fields, o.Delimiter));
+    field(run.PatternDate(a.Expires));
+    AppendCSVField(t, CsvMemo(a, o.MemoEncode), d, '"');
+    out.EndLine();
   });
 }
 

@@ -20,17 +20,16 @@ void WriteSummary(TExportRun& run, TExportOutput& out) {
   lx::AnsiString& t = out.Text();
   out.Line("<HR>");
   out.Line("<P>");
-  out.Line("File: <B>" + ExportFileText(info.FileName) + "</B><BR>");
+  out.Line("File: <B>", ExportFileText(info.FileName), "</B><BR>");
   t += "Comment: <B>";
   Esc(t, info.Comment);
   out.Line("</B><BR>");
-  out.Line("Exported by: <A HREF=\"" + lx::Ansi(kProgramURL) + "\">Tallowin</A> ver " +
-           lx::Ansi(kProgramVersionNumber) + "<BR>");
-  out.Line("Date: <TT>" + run.PatternDate(run.Now) + "</TT><BR>");
-  out.Line("Time: <TT>" + ExportLongTime(run.Now) + "</TT><BR>");
-  out.Line("Number of records: <TT>" + Number(run.AccountCount()) + "</TT><BR>");
-  out.Line("Encryption method: <TT>" + lx::Ansi(CipherName(run.Source.Info.Algorithm)) +
-           "</TT><BR>");
+  out.Line("Exported by: <A HREF=\"", lx::AnsiFromBytes(kProgramURL), "\">Tallowin</A> ver ",
+           lx::AnsiFromBytes(kProgramVersionNumber), "<BR>");
+  out.Line("Date: <TT>", run.PatternDate(run.Now), "</TT><BR>");
+  out.Line("Time: <TT>", ExportLongTime(run.Now), "</TT><BR>");
+  out.Line("Number of records: <TT>", Number(run.AccountCount()), "</TT><BR>");
+  out.Line("Encryption method: <TT>", lx::AnsiFromBytes(CipherName(info.Algorithm)), "</TT><BR>");
   out.Line("</P>");
   out.Line("<HR>");
 }
@@ -54,14 +53,16 @@ void WriteListItem(TExportRun& run, TExportOutput& out, const TAccount& a) {
   t += "<LI> Category: ";
   Esc(t, run.CategoryName(a));
   out.EndLine();
-  out.Line("<LI> URL: <A HREF=\"" + a.URL + "\">" + a.URL + "</A>");
-  out.Line("<LI> Email: <A HREF=\"mailto:" + a.Email + "\">" + a.Email + "</A>");
+  out.Line("<LI> URL: <A HREF=\"", a.URL, "\">", a.URL, "</A>");
+  out.Line("<LI> Email: <A HREF=\"mailto:", a.Email, "\">", a.Email, "</A>");
   t += "<LI> Note: ";
   Esc(t, a.Note);
   out.EndLine();
-  out.Line("<LI> Created: " + ExportShortDate(a.Created));
-  out.Line(a.Expires == 0 ? lx::AnsiString("<LI> Expires: never")
-                          : "<LI> Expires: " + ExportShortDate(a.Expires));
+  out.Line("<LI> Created: ", ExportShortDate(a.Created));
+  if (a.Expires == 0)
+    out.Line("<LI> Expires: never");
+  else
+    out.Line("<LI> Expires: ", ExportShortDate(a.Expires));
   if (o.IncludeMemo) {
     t += "<LI> Memo: ";
     AppendHtmlEscaped(t, a.Memo, true);
@@ -79,20 +80,22 @@ void WriteTableRow(TExportRun& run, TExportOutput& out, const TAccount& a) {
     out.Line("</TD>");
   };
   out.Line("<TR ALIGN=\"left\" VALIGN=\"top\">");
-  out.Line("<TD>" + Number(run.Exported) + "</TD>");
+  out.Line("<TD>", Number(run.Exported), "</TD>");
   cell(a.Name);
   cell(a.Username);
   if (o.IncludePass) cell(a.Passphrase);
   cell(run.CategoryName(a));
-  out.Line("<TD><A HREF=\"" + a.URL + "\">" + a.URL + "</A></TD>");
-  out.Line("<TD><A HREF=\"mailto:" + a.Email + "\">" + a.Email + "</A></TD>");
-  out.Line("<TD>" + run.PatternDate(a.Created) + "</TD>");
+  out.Line("<TD><A HREF=\"", a.URL, "\">", a.URL, "</A></TD>");
+  out.Line("<TD><A HREF=\"mailto:", a.Email, "\">", a.Email, "</A></TD>");
+  out.Line("<TD>", run.PatternDate(a.Created), "</TD>");
   // The note cell has no header cell of its own.
   t += "<TD> Note: ";
   Esc(t, a.Note);
   out.Line("</TD>");
-  out.Line(a.Expires == 0 ? lx::AnsiString("<TD>never</TD>")
-                          : "<TD>" + run.PatternDate(a.Expires) + "</TD>");
+  if (a.Expires == 0)
+    out.Line("<TD>never</TD>");
+  else
+    out.Line("<TD>", run.PatternDate(a.Expires), "</TD>");
   if (o.IncludeMemo) {
     t += "<TD>";
     AppendHtmlEscaped(t, a.Memo, true);
@@ -125,7 +128,7 @@ void WriteHtmlExport(TExportRun& run, TExportOutput& out, bool table) {
     out.Line("</OL>");
   }
   out.Line("<HR>");
-  out.Line("<P>Total records exported: " + Number(run.Exported) + "</P>");
+  out.Line("<P>Total records exported: ", Number(run.Exported), "</P>");
   out.Line("</BODY></HTML>");
 }
 

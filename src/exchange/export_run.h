@@ -23,8 +23,9 @@ public:
     text_ += "\r\n";
     if (text_.size() >= kFlushSize) Flush();
   }
-  void Line(lx::AnsiStringView line) {
-    text_ += line;
+  // The parts (file text or literals) one after another as one line.
+  template <typename... Parts> void Line(const Parts&... parts) {
+    ((text_ += parts), ...);
     EndLine();
   }
   void Commit() {

@@ -1,6 +1,8 @@
 // Shared texts and conversions of the export formats.
 #include "exchange/export_text.h"
 
+#include <algorithm>
+
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
 
@@ -9,18 +11,25 @@ namespace tw {
 std::string_view CipherName(std::uint8_t algorithm) { return algorithm == 0 ? "Blowfish" : "Idea"; }
 
 void AppendHtmlEscaped(lx::AnsiString& out, lx::AnsiStringView text, bool lineBreaks) {
-  for (char c : text) {
-    switch (c) {
+  // Runs of characters that stay as they are go in whole.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view replacement;
+    switch (text[i]) {
     case '\n':
     case '\0': break;
-    case '\r': out += lineBreaks ? "<BR>\r\n" : "\r\n"; break;
-    case '"': out += "&#34;"; break;
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c;
+    case '\r': replacement = lineBreaks ? "<BR>\r\n" : "\r\n"; break;
+    case '"': replacement = "&#34;"; break;
+    case '&': replacement = "&amp;"; break;
+    case '<': replacement = "&lt;"; break;
+    case '>': replacement = "&gt;"; break;
+    default: continue;
     }
+    out.append(text.substr(plain, i - plain));
+    out.append(lx::AnsiFromBytes(replacement));
+    plain = i + 1;
   }
+  out.append(text.substr(plain));
 }
 
 lx::AnsiString HtmlEscaped(lx::AnsiStringView text, bool lineBreaks) {
@@ -31,6 +40,9 @@ lx::AnsiString HtmlEscaped(lx::AnsiStringView text, bool lineBreaks) {
 }
 
 lx::AnsiString ExportFileText(std::string_view utf8) {
+  // Dates and most paths are ASCII, the same bytes in both.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+    return lx::AnsiString(lx::AnsiFromBytes(utf8));
   if (auto ansi = lx::Utf8ToAnsi(utf8)) return std::move(*ansi);
   // Character by character, so that one foreign letter does not cost the whole text.
   lx::AnsiString out;
