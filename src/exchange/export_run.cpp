@@ -1,14 +1,30 @@
 // The filters and shared values of an export run.
 #include "exchange/export_run.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/account_list.h"
 #include "exchange/export_text.h"
 #include "lx/clock.h"
+#include "lx/error.h"
 
 namespace tw {
 
+namespace fs = std::filesystem;
+
 namespace {
 const lx::AnsiString kNoCategory;
+}
+
+void TExportOutput::Commit() {
+  Flush();
+  // The writer gives the result the permissions of the file it replaces; an export holds
+  // secrets, so that file is made the owner's only first.
+  std::error_code ec;
+  fs::permissions(lx::ReplacedFile(fileName_), fs::perms::owner_read | fs::perms::owner_write, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) throw lx::Error(ec.message());
+  writer_.Commit();
 }
 
 TExportRun::TExportRun(const TExportOptions& options, const TExportSource& source,

@@ -15,7 +15,7 @@ namespace tw {
 // the target only by Commit(): an export that fails leaves any earlier file as it was.
 class TExportOutput {
 public:
-  explicit TExportOutput(const std::string& fileName) : writer_(fileName) {}
+  explicit TExportOutput(const std::string& fileName) : fileName_(fileName), writer_(fileName) {}
 
   // Append to Text() freely; call EndLine() after each line.
   lx::AnsiString& Text() { return text_; }
@@ -28,10 +28,8 @@ public:
     ((text_ += parts), ...);
     EndLine();
   }
-  void Commit() {
-    Flush();
-    writer_.Commit();
-  }
+  // The result is the owner's only, also where it replaces a file others could read.
+  void Commit();
 
 private:
   static constexpr std::size_t kFlushSize = 1 << 16;
@@ -40,6 +38,7 @@ private:
     text_.clear();
   }
 
+  std::string fileName_;
   lx::AtomicFileWriter writer_;
   lx::AnsiString text_;
 };

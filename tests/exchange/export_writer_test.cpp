@@ -15,9 +15,14 @@ namespace fs = std::filesystem;
 
 class ExportWriter : public testing::Test, public export_testing::ExportFixture {};
 
-TEST_F(ExportWriter, NewFilesAreTheOwnersOnly) {
+// Also where the export replaces a file that others could read.
+TEST_F(ExportWriter, FilesAreTheOwnersOnly) {
   for (int format = 0; format < tw::kExportFormatCount; ++format) {
     fs::remove(OutputFile());
+    if (format % 2) {
+      lx::WriteFileAtomically(OutputFile(), "earlier");
+      fs::permissions(OutputFile(), fs::perms(0644));
+    }
     options.Export_Format = static_cast<std::uint8_t>(format);
     Export(Template("<ACCOUNT>\r\n__ACNAME__\r\n</ACCOUNT>\r\n"));
     struct stat st {};
