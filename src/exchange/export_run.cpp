@@ -17,14 +17,40 @@ namespace {
 const lx::AnsiString kNoCategory;
 }
 
+TExportOutput::TExportOutput(const std::string& fileName) : fileName_(fileName) {
+  try {
+    writer_.emplace(fileName);
+  } catch (const lx::Error& e) {
+    throw WriteError(e);
+  }
+}
+
+lx::Error TExportOutput::WriteError(const lx::Error& e) const {
+  return lx::Error(lx::Format("Unable to write to %s", {fileName_}) + ": " + e.what());
+}
+
+void TExportOutput::Flush() {
+  try {
+    writer_->Write(lx::AnsiBytes(text_));
+  } catch (const lx::Error& e) {
+    throw WriteError(e);
+  }
+  text_.clear();
+}
+
 void TExportOutput::Commit() {
   Flush();
-  // The writer gives the result the permissions of the file it replaces; an export holds
-  // secrets, so that file is made the owner's only first.
-  std::error_code ec;
-  fs::permissions(lx::ReplacedFile(fileName_), fs::perms::owner_read | fs::perms::owner_write, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw lx::Error(ec.message());
-  writer_.Commit();
+  try {
+    // The writer gives the result the permissions of the file it replaces; an export holds
+    // secrets, so that file is made the owner's only first.
+    std::error_code ec;
+    fs::permissions(lx::ReplacedFile(fileName_), fs::perms::owner_read | fs::perms::owner_write,
+                    ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) throw lx::Error(ec.message());
+    writer_->Commit();
+  } catch (const lx::Error& e) {
+    throw WriteError(e);
+  }
 }
 
 TExportRun::TExportRun(const TExportOptions& options, const TExportSource& source,

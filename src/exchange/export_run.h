@@ -2,11 +2,13 @@
 // progress.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/account.h"
 #include "exchange/export_writer.h"
 #include "lx/ansi_string.h"
+#include "lx/error.h"
 #include "lx/safe_file.h"
 
 namespace tw {
@@ -15,7 +17,8 @@ namespace tw {
 // the target only by Commit(): an export that fails leaves any earlier file as it was.
 class TExportOutput {
 public:
-  explicit TExportOutput(const std::string& fileName) : fileName_(fileName), writer_(fileName) {}
+  // Failures throw lx::Error "Unable to write to <file>: " and the system's reason.
+  explicit TExportOutput(const std::string& fileName);
 
   // Append to Text() freely; call EndLine() after each line.
   lx::AnsiString& Text() { return text_; }
@@ -33,13 +36,11 @@ public:
 
 private:
   static constexpr std::size_t kFlushSize = 1 << 16;
-  void Flush() {
-    writer_.Write(lx::AnsiBytes(text_));
-    text_.clear();
-  }
+  void Flush();
+  lx::Error WriteError(const lx::Error& e) const;
 
   std::string fileName_;
-  lx::AtomicFileWriter writer_;
+  std::optional<lx::AtomicFileWriter> writer_;
   lx::AnsiString text_;
 };
 

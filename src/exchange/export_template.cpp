@@ -6,6 +6,7 @@
 
 #include "exchange/export_formats.h"
 #include "exchange/export_text.h"
+#include "lx/error.h"
 #include "lx/file_info.h"
 #include "lx/safe_file.h"
 #include "lx/version.h"
@@ -118,7 +119,13 @@ lx::AnsiString SubstituteFilePlaceholders(lx::AnsiStringView line, const TExport
 
 void WriteTemplateExport(TExportRun& run, TExportOutput& out, const std::string& templateFile,
                          bool html) {
-  const std::vector<lx::AnsiString> lines = TemplateLines(lx::ReadWholeFile(templateFile));
+  std::string text;
+  try {
+    text = lx::ReadWholeFile(templateFile);
+  } catch (const lx::Error& e) {
+    throw lx::Error(lx::Format("Unable to read %s", {templateFile}) + ": " + e.what());
+  }
+  const std::vector<lx::AnsiString> lines = TemplateLines(text);
   // The file values change only in the exported count, which is set again before each use.
   TPlaceholderValues fileValues = FilePlaceholderValues(run, html);
   auto& exportCount = fileValues[10].second;

@@ -8,6 +8,7 @@
 
 #include "export_test_fixture.h"
 #include "lx/error.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ TEST_F(ExportWriter, FilesAreTheOwnersOnly) {
 TEST_F(ExportWriter, AFailedRunLeavesTheEarlierFileAndNoTemporary) {
   lx::WriteFileAtomically(OutputFile(), "earlier export");
   options.Export_Format = tw::efTextTemplate;
-  EXPECT_THROW(Export(tmp.File("missing.tpl")), lx::Error);
+  EXPECT_EQ(testing_support::ErrorOf([&] { Export(tmp.File("missing.tpl")); }),
+            "Unable to read " + tmp.File("missing.tpl") + ": No such file or directory");
   EXPECT_EQ(lx::ReadWholeFile(OutputFile()), "earlier export");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Path()), fs::directory_iterator()), 1);
 }
@@ -43,8 +45,9 @@ TEST_F(ExportWriter, AnUnwritableTargetIsAnError) {
   options.Export_Format = tw::efCSV;
   tw::TExportSource source{list, names, info};
   tw::TExportEnvironment env{clock, ask, nullptr};
-  EXPECT_THROW(tw::WriteExport(options, source, tmp.File("no/such/folder/out.csv"), "", env),
-               lx::Error);
+  const std::string bad = tmp.File("no/such/folder/out.csv");
+  EXPECT_EQ(testing_support::ErrorOf([&] { tw::WriteExport(options, source, bad, "", env); }),
+            "Unable to write to " + bad + ": No such file or directory");
   // A delimiter that is also the quotation mark cannot make a readable line.
   options.Delimiter = '"';
   EXPECT_THROW(tw::WriteExport(options, source, OutputFile(), "", env), lx::Error);
