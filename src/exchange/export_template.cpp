@@ -2,6 +2,7 @@
 // written with the file placeholders replaced, and the section's block once per exported account.
 #include "exchange/export_template.h"
 
+#include <algorithm>
 #include <string>
 
 #include "exchange/export_formats.h"
@@ -110,13 +111,6 @@ TPlaceholderValues AccountPlaceholderValues(const TExportRun& run, const TAccoun
   };
 }
 
-lx::AnsiString SubstituteFilePlaceholders(lx::AnsiStringView line, const TExportRun& run,
-                                          bool html) {
-  lx::AnsiString text(line);
-  ReplacePlaceholders(text, FilePlaceholderValues(run, html));
-  return text;
-}
-
 void WriteTemplateExport(TExportRun& run, TExportOutput& out, const std::string& templateFile,
                          bool html) {
   std::string text;
@@ -128,7 +122,10 @@ void WriteTemplateExport(TExportRun& run, TExportOutput& out, const std::string&
   const std::vector<lx::AnsiString> lines = TemplateLines(text);
   // The file values change only in the exported count, which is set again before each use.
   TPlaceholderValues fileValues = FilePlaceholderValues(run, html);
-  auto& exportCount = fileValues[10].second;
+  lx::AnsiString& exportCount =
+      std::find_if(fileValues.begin(), fileValues.end(), [](const auto& v) {
+        return v.first == "__EXPORTCOUNT__";
+      })->second;
 
   bool inSection = false, sectionClosed = false;
   lx::AnsiString block;

@@ -32,7 +32,4 @@ TPlaceholderValues FilePlaceholderValues(const TExportRun& run, bool html);
 TPlaceholderValues AccountPlaceholderValues(const TExportRun& run, const TAccount& account,
                                             bool html);
 
-lx::AnsiString SubstituteFilePlaceholders(lx::AnsiStringView line, const TExportRun& run,
-                                          bool html);
-
 } // namespace tw
