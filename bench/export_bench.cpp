@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "bench_accounts.h"
@@ -93,11 +94,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      if (!run.error_occurred) {
-        cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        real_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
+    for (const auto& run : runs) {
+      // With repetitions the median stands for the benchmark; other aggregates are skipped.
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      if (run.error_occurred || (aggregate && run.aggregate_name != "median")) continue;
+      const std::string& name = run.run_name.function_name;
+      if (!aggregate && medians_.count(name)) continue;
+      if (aggregate) medians_.insert(name);
+      cpu_[name] = run.GetAdjustedCPUTime();
+      real_[name] = run.GetAdjustedRealTime();
+    }
   }
   void PrintRatios() const {
     auto ratio = [](const std::map<std::string, double>& t, const char* name) {
@@ -113,6 +119,7 @@ public:
 
 private:
   std::map<std::string, double> cpu_, real_;
+  std::set<std::string> medians_;
 };
 
 } // namespace
