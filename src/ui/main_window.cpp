@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "app/import_command.h"
 #include "app/recent_files.h"
 #include "core/ini_category_names.h"
 #include "lx/error.h"
@@ -53,6 +54,7 @@
 #include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
 #include "ui/file_crypt_wizard.h"
+#include "ui/import_dialog.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
@@ -201,6 +203,18 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
       RunFileCryptWizard(start);
     });
   controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
+  controller_->SetCommandHandler(C::Import, [this, fileDialogs = s.FileDialogs] {
+    app::RunImportCommand(*controller_, [&](const tw::TImportTarget& target) {
+      const app::ProgramFiles& files = options_->Files();
+      TForm_Import form(*ask_, *fileDialogs, controller_->Categories(), files.OptionsFileName,
+                        files.ProgramFolder, this);
+      form.Controller().OnCheckAccountName = target.OnCheckAccountName;
+      form.Controller().OnAddAccount = target.OnAddAccount;
+      form.Controller().OnUndoAccounts = target.OnUndoAccounts;
+      form.OnHelp = [this](int) { ShowUserGuide(); };
+      form.Run();
+    });
+  });
 
   InitUiResources();
   setObjectName("Form_Main");
@@ -430,7 +444,6 @@ void TForm_Main::BuildMenus() {
         {C::ClearClipboard, "&Clear Clipboard",
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)),
          "Clear the clipboard"}});
-  actions_[C::Import]->setVisible(false);
 
   QMenu* help = menuBar()->addMenu("&Help");
   fill(help, {{C::HelpContents, "&Contents", {}, "Show the user guide"},
