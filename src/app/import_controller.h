@@ -130,7 +130,7 @@ public:
   const tw::TCSVFieldMap& Map() const { return settings_.Map; }
 
 private:
-  bool DoLoadTest(bool reportErrors);
+  bool DoLoadTest();
   void ReadControls();
   void ShowDialect();
   void SaveOptions();
@@ -148,7 +148,7 @@ private:
   tw::TImportOptions options_;
   tw::TCSVParseOptions dialect_;
   tw::TImportSettings settings_;
-  std::string recognised_;
+  std::string recognised_; // the recognised export's name
   tw::TCSVFields header_;
   std::vector<TImportColumn> columns_;
   std::vector<std::vector<std::string>> rows_;

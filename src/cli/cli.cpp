@@ -7,6 +7,7 @@
 #include "app/program_files.h"
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_generate.h"
+#include "cli/cmd_import.h"
 #include "cli/cmd_passfile.h"
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
@@ -37,6 +38,10 @@ const Command kCommands[] = {
     {"dump", "dump FILE", DumpCommand},
     {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
     {"merge", "merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]", MergeCommand},
+    {"import",
+     "import FILE CSV [--map auto|MAPFILE] [--delimiter C] [--date-format F] "
+     "[--default-category N] [--dry-run]",
+     ImportCommand},
     {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
     {"generate",

@@ -17,7 +17,6 @@
 
 namespace tw {
 
-class TAccountList;
 class TCategoryTable;
 
 inline constexpr std::string_view msgImportSourceNotFound =
@@ -95,15 +94,16 @@ struct TImportResult {
 // Reads the header and up to MaxTestRecords data records; still reads the whole file so that a
 // fault anywhere fails the load. Throws lx::Error with the message (and record number) of the
 // first fault: missing file, not text, more fields than the header, unterminated quote,
-// unconvertible character when not replaced. A header with fewer than 2 fields fails too.
+// unconvertible character when not replaced. The header may have any number of fields.
 TImportResult LoadImportFile(const std::string& fileName, const TImportSettings& settings,
                              const TUnmappableCharEvent& onUnmappable = {});
 
 // Builds one account per data record. Throws as LoadImportFile, and on a date that cannot be
-// read when StopOnDateError is set; nothing is built then. `now` is the creation date of
+// read when StopOnDateError is set, and with msgImportNoHeader on a header of fewer than 2 fields;
+// nothing is built then. `now` is the creation date of
 // accounts without one. Throws msgImportNoAccounts when the file has no data record.
-TImportResult RunImport(const std::string& fileName, TImportSettings& settings, lx::TDateTime now,
-                        const TUnmappableCharEvent& onUnmappable = {});
+TImportResult RunImport(const std::string& fileName, const TImportSettings& settings,
+                        lx::TDateTime now, const TUnmappableCharEvent& onUnmappable = {});
 
 // One account from one record by the settings' mapping; date errors are counted in `result`.
 std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
@@ -136,6 +136,8 @@ TTransferCounts TransferImport(const std::vector<std::unique_ptr<TAccount>>& acc
 
 // The open file's naming rule for an imported account: an empty name becomes "Unnamed"; a name
 // the list already holds becomes "name (2)", "name (3)", ... the first one not yet taken.
-void MakeImportNameUnique(const TAccountList& list, lx::AnsiString& name);
+// `nameTaken` tells whether the open file holds a name, without regard to case.
+void MakeImportNameUnique(const std::function<bool(lx::AnsiStringView)>& nameTaken,
+                          lx::AnsiString& name);
 
 } // namespace tw
