@@ -124,10 +124,10 @@ void TCSVMapDialogController::SetStatus(std::string_view text) {
 bool TCSVMapDialogController::BeginDrag(TList list, int index) {
   dragSource_ = TList::None;
   dragIndex_ = -1;
-  const bool item = (list == TList::Foreign && index >= 0 &&
-                     index < static_cast<int>(foreign_.size())) ||
-                    (list == TList::Map && index >= 0 &&
-                     index < static_cast<int>(mapped_.size()) && Filled(mapped_[index]));
+  const bool item =
+      (list == TList::Foreign && index >= 0 && index < static_cast<int>(foreign_.size())) ||
+      (list == TList::Map && index >= 0 && index < static_cast<int>(mapped_.size()) &&
+       Filled(mapped_[index]));
   if (!item) {
     SetStatus(kDragNoItem);
     return false;

@@ -48,9 +48,9 @@ TForm_CSVMap::TForm_CSVMap(app::TCSVMapDialogController& controller, QWidget* pa
   setWindowTitle(QString::fromUtf8(s.Caption));
   setAccessibleName(windowTitle());
 
-  lvMap_ = MakeList(this,
-                    {QString::fromUtf8(s.ColNativeCaption), QString::fromUtf8(s.ColMappedCaption)},
-                    QString::fromUtf8(s.ColNativeCaption));
+  lvMap_ =
+      MakeList(this, {QString::fromUtf8(s.ColNativeCaption), QString::fromUtf8(s.ColMappedCaption)},
+               QString::fromUtf8(s.ColNativeCaption));
   lvMap_->setObjectName("LV_Map");
   lvF_ = MakeList(this, {QString::fromUtf8(s.ColForeignCaption)},
                   QString::fromUtf8(s.ColForeignCaption));
@@ -168,8 +168,7 @@ void TForm_CSVMap::Refresh() {
   const auto& mapped = controller_.RowMapped();
   lvMap_->clear();
   for (std::size_t i = 0; i < native.size(); ++i)
-    new QTreeWidgetItem(lvMap_,
-                        {platform::FromAnsi(native[i]), platform::FromAnsi(mapped[i])});
+    new QTreeWidgetItem(lvMap_, {platform::FromAnsi(native[i]), platform::FromAnsi(mapped[i])});
   lvF_->clear();
   for (const auto& field : controller_.ForeignItems())
     new QTreeWidgetItem(lvF_, {platform::FromAnsi(field)});
@@ -229,8 +228,7 @@ bool TForm_CSVMap::eventFilter(QObject* watched, QEvent* event) {
     if (!onViewport || !controller_.Dragging()) break;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
-    if (!dragMoved_ &&
-        (global - pressAt_).manhattanLength() < QApplication::startDragDistance())
+    if (!dragMoved_ && (global - pressAt_).manhattanLength() < QApplication::startDragDistance())
       break;
     dragMoved_ = true;
     int index;

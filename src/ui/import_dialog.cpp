@@ -57,9 +57,8 @@ void ShowText(QComboBox* box, const std::string& text) {
 } // namespace
 
 TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
-                           const tw::TCategoryTable& categories,
-                           const std::string& optionsFileName, const std::string& programFolder,
-                           QWidget* parent)
+                           const tw::TCategoryTable& categories, const std::string& optionsFileName,
+                           const std::string& programFolder, QWidget* parent)
     : QDialog(parent), files_(files) {
   using C = app::TImportController;
   setObjectName("Form_Import");

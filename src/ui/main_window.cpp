@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <ranges>
 
-#include "app/import_command.h"
 #include "app/recent_files.h"
 #include "core/ini_category_names.h"
 #include "lx/error.h"
@@ -204,13 +203,11 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
     });
   controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
   controller_->SetCommandHandler(C::Import, [this, fileDialogs = s.FileDialogs] {
-    app::RunImportCommand(*controller_, [&](const tw::TImportTarget& target) {
+    controller_->ImportAccounts([&] {
       const app::ProgramFiles& files = options_->Files();
       TForm_Import form(*ask_, *fileDialogs, controller_->Categories(), files.OptionsFileName,
                         files.ProgramFolder, this);
-      form.Controller().OnCheckAccountName = target.OnCheckAccountName;
-      form.Controller().OnAddAccount = target.OnAddAccount;
-      form.Controller().OnUndoAccounts = target.OnUndoAccounts;
+      controller_->ConnectImport(form.Controller());
       form.OnHelp = [this](int) { ShowUserGuide(); };
       form.Run();
     });

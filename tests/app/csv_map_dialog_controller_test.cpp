@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/csv_map_dialog_controller.h"
+#include "lx/error.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
@@ -76,8 +77,8 @@ TEST_F(CSVMapDialog, OpensWithTheMappedNamesTakenOutOfTheForeignList) {
   MapTwo();
   map.SetFields(tw::TCSVFieldMap::Foreign, Fields({"Title", "Login", "Password", "TITLE"}));
   auto c = Make();
-  EXPECT_EQ(c.NativeList(), Fields({"Account", "Username", "Passphrase", "Category", "URL",
-                                    "Email", "Note", "Created", "Expires", "Memo"}));
+  EXPECT_EQ(c.NativeList(), Fields({"Account", "Username", "Passphrase", "Category", "URL", "Email",
+                                    "Note", "Created", "Expires", "Memo"}));
   // The row shows the map's spelling; only the first field of that name leaves the list.
   EXPECT_EQ(Rows(c), "Account=title Username=Login");
   EXPECT_EQ(Free(c), "Password,TITLE");
@@ -138,8 +139,7 @@ const MoveCase kMoves[] = {
        c.Activate(L::Map);
      },
      "Account=title Username=Login", "Password,Web Site", ""},
-    {"SpaceWithModifierIsNotTaken",
-     [](auto& c) { EXPECT_FALSE(c.SpacePressed(L::Map, true)); },
+    {"SpaceWithModifierIsNotTaken", [](auto& c) { EXPECT_FALSE(c.SpacePressed(L::Map, true)); },
      "Account=title Username=Login", "Password,Web Site", ""},
     {"SpaceActsOnItsList", [](auto& c) { EXPECT_TRUE(c.SpacePressed(L::Map, false)); },
      "Username=Login", "Password,Web Site,title", ""},

@@ -75,8 +75,7 @@ TEST_F(CSVMapForm, ShowsTheRowsTheFreeFieldsAndNamesEveryControl) {
   EXPECT_TRUE(form.MapButton()->isEnabled());
 
   for (QWidget* w : form.findChildren<QWidget*>())
-    if (qobject_cast<QTreeWidget*>(w) || qobject_cast<QPushButton*>(w) ||
-        w == form.StatusPanel())
+    if (qobject_cast<QTreeWidget*>(w) || qobject_cast<QPushButton*>(w) || w == form.StatusPanel())
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
 }
 
@@ -158,11 +157,12 @@ TEST_F(CSVMapForm, ExecuteKeepsTheDialogOpenUntilTheMappingPassesAndHandsItBack)
     form->MapList()->setCurrentItem(form->MapList()->topLevelItem(0));
     QTest::keyClick(form->MapList(), Qt::Key_Space); // nothing mapped now
     QTest::mouseClick(form->OkButton(), Qt::LeftButton);
-    sawError = form->isVisible() && ask.shown.size() == 1 && ask.Last().caption == "Field map error";
+    sawError =
+        form->isVisible() && ask.shown.size() == 1 && ask.Last().caption == "Field map error";
     form->MapList()->setCurrentItem(form->MapList()->topLevelItem(1));
     QTest::mouseDClick(form->ForeignList()->viewport(), Qt::LeftButton, {},
                        CentreOf(form->ForeignList(), 0)); // Username = Login
-    ask.Answer(lx::MsgAnswer::Ok);                      // past the unmapped-fields warning
+    ask.Answer(lx::MsgAnswer::Ok);                        // past the unmapped-fields warning
     QTest::mouseClick(form->OkButton(), Qt::LeftButton);
     if (form->isVisible()) form->reject();
   });
