@@ -134,8 +134,11 @@ bool TCSVMapDialogController::BeginDrag(TList list, int index) {
   }
   dragSource_ = list;
   dragIndex_ = index;
-  SetStatus(kDragBegin);
   return true;
+}
+
+void TCSVMapDialogController::DragMoved() {
+  if (Dragging()) SetStatus(kDragBegin);
 }
 
 bool TCSVMapDialogController::AcceptsDrop(TList target) const {

@@ -85,8 +85,10 @@ public:
   bool MapButtonEnabled() const { return mapEnabled_; }
 
   // --- drag and drop ---
-  // A left press on that item (-1: none) of a list; true when a drag starts.
+  // A left press on that item (-1: none) of a list; true when it can be dragged.
   bool BeginDrag(TList list, int index);
+  // The pointer has moved far enough from the press: the field travels.
+  void DragMoved();
   bool Dragging() const { return dragSource_ != TList::None; }
   // Whether a drop on that list would be taken.
   bool AcceptsDrop(TList target) const;

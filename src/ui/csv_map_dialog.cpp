@@ -230,7 +230,11 @@ bool TForm_CSVMap::eventFilter(QObject* watched, QEvent* event) {
     const QPoint global = mouse->globalPosition().toPoint();
     if (!dragMoved_ && (global - pressAt_).manhattanLength() < QApplication::startDragDistance())
       break;
-    dragMoved_ = true;
+    if (!dragMoved_) {
+      dragMoved_ = true;
+      controller_.DragMoved();
+      status_->setText(QString::fromUtf8(controller_.StatusText()));
+    }
     int index;
     const TList target = ListAt(global, index);
     View(list)->viewport()->setCursor(target != TList::None && controller_.AcceptsDrop(target)

@@ -105,6 +105,7 @@ TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
     box->setEditable(editable);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setAccessibleName(name);
+    if (editable) box->lineEdit()->setAccessibleName(name);
     for (const auto& entry : entries)
       box->addItem(Q(entry));
   };

@@ -154,6 +154,7 @@ const MoveCase kMoves[] = {
     {"DragForeignOntoRow",
      [](auto& c) {
        EXPECT_TRUE(c.BeginDrag(L::Foreign, 1));
+       c.DragMoved();
        EXPECT_TRUE(c.AcceptsDrop(L::Map));
        EXPECT_FALSE(c.AcceptsDrop(L::Foreign));
        c.Drop(L::Map, 4);
@@ -163,24 +164,28 @@ const MoveCase kMoves[] = {
     {"DragRowOntoMappedRow",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Map, 0));
+       c.DragMoved();
        c.Drop(L::Map, 1);
      },
      "Username=title", "Password,Web Site,Login", " Mapping field..."},
     {"DragRowOntoEmptyRow",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Map, 1));
+       c.DragMoved();
        c.Drop(L::Map, 9);
      },
      "Account=title Memo=Login", "Password,Web Site", " Mapping field..."},
     {"DragRowOntoItselfUnmapsIt",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Map, 1));
+       c.DragMoved();
        c.Drop(L::Map, 1);
      },
      "Account=title", "Password,Web Site,Login", " Mapping field..."},
     {"DragRowOntoForeignList",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Map, 0));
+       c.DragMoved();
        EXPECT_TRUE(c.AcceptsDrop(L::Foreign));
        c.Drop(L::Foreign, 0);
      },
@@ -188,12 +193,14 @@ const MoveCase kMoves[] = {
     {"DropOnMapBelowTheRows",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Foreign, 0));
+       c.DragMoved();
        c.Drop(L::Map, -1);
      },
      "Account=title Username=Login", "Password,Web Site", " No field to drop onto"},
     {"ForeignOntoForeignIsRefused",
      [](auto& c) {
        ASSERT_TRUE(c.BeginDrag(L::Foreign, 0));
+       c.DragMoved();
        c.Drop(L::Foreign, 1);
      },
      "Account=title Username=Login", "Password,Web Site", " Mapping field..."},

@@ -28,6 +28,12 @@ QPoint CentreOf(QTreeWidget* list, int row) {
   return list->visualItemRect(list->topLevelItem(row)).center();
 }
 
+// A user's double-click: the first click, then the second one reported as a double-click.
+void DoubleClick(QTreeWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list, row));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list, row));
+}
+
 class CSVMapForm : public testing::Test {
 protected:
   CSVMapForm() {
@@ -74,9 +80,11 @@ TEST_F(CSVMapForm, ShowsTheRowsTheFreeFieldsAndNamesEveryControl) {
   EXPECT_EQ(form.MapButton()->text(), "&Unmap field >>");
   EXPECT_TRUE(form.MapButton()->isEnabled());
 
-  for (QWidget* w : form.findChildren<QWidget*>())
-    if (qobject_cast<QTreeWidget*>(w) || qobject_cast<QPushButton*>(w) || w == form.StatusPanel())
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    if (qobject_cast<QTreeWidget*>(w) || qobject_cast<QPushButton*>(w) || w == form.StatusPanel()) {
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+  }
 }
 
 TEST_F(CSVMapForm, DoubleClickSpaceAndTheButtonMoveFields) {
@@ -89,7 +97,7 @@ TEST_F(CSVMapForm, DoubleClickSpaceAndTheButtonMoveFields) {
 
   // Username takes "Password" by a double-click in the foreign list.
   rows->setCurrentItem(rows->topLevelItem(1));
-  QTest::mouseDClick(free->viewport(), Qt::LeftButton, {}, CentreOf(free, 1));
+  DoubleClick(free, 1);
   EXPECT_EQ(rows->topLevelItem(1)->text(1), "Password");
   EXPECT_EQ(Column(free, 0), (QStringList{"Login", "Web Site"}));
 
@@ -101,10 +109,12 @@ TEST_F(CSVMapForm, DoubleClickSpaceAndTheButtonMoveFields) {
   EXPECT_EQ(Column(free, 0), (QStringList{"Login", "Web Site", "Title"}));
   EXPECT_FALSE(form.MapButton()->isEnabled()); // the selected row has nothing left to unmap
 
-  // The button maps the foreign list's selection after that list had the focus.
+  // The button maps the foreign list's selection onto the selected row once that list has the
+  // focus.
+  rows->setCurrentItem(rows->topLevelItem(4));
   free->setFocus();
   free->setCurrentItem(free->topLevelItem(2));
-  rows->setCurrentItem(rows->topLevelItem(4));
+  EXPECT_TRUE(form.MapButton()->isEnabled());
   QTest::mouseClick(form.MapButton(), Qt::LeftButton);
   EXPECT_EQ(rows->topLevelItem(4)->text(1), "Title");
   EXPECT_EQ(Column(free, 0), (QStringList{"Login", "Web Site"}));
@@ -160,9 +170,8 @@ TEST_F(CSVMapForm, ExecuteKeepsTheDialogOpenUntilTheMappingPassesAndHandsItBack)
     sawError =
         form->isVisible() && ask.shown.size() == 1 && ask.Last().caption == "Field map error";
     form->MapList()->setCurrentItem(form->MapList()->topLevelItem(1));
-    QTest::mouseDClick(form->ForeignList()->viewport(), Qt::LeftButton, {},
-                       CentreOf(form->ForeignList(), 0)); // Username = Login
-    ask.Answer(lx::MsgAnswer::Ok);                        // past the unmapped-fields warning
+    DoubleClick(form->ForeignList(), 0); // Username = Login
+    ask.Answer(lx::MsgAnswer::Ok);       // past the unmapped-fields warning
     QTest::mouseClick(form->OkButton(), Qt::LeftButton);
     if (form->isVisible()) form->reject();
   });

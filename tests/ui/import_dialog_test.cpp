@@ -84,11 +84,13 @@ TEST_F(ImportForm, OpensWithItsControlsAndNamesEveryOne) {
   EXPECT_EQ(form->HelpButton()->text(), "&Help");
   EXPECT_FALSE(form->MapButton()->isEnabled());
   EXPECT_FALSE(form->FinishButton()->isEnabled());
-  for (QWidget* w : form->findChildren<QWidget*>())
+  for (QWidget* w : form->findChildren<QWidget*>()) {
     if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
         qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-        qobject_cast<QTreeWidget*>(w))
+        qobject_cast<QTreeWidget*>(w)) {
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    }
+  }
 }
 
 TEST_F(ImportForm, ChooserUsesTheFilterAndTakesTheFileWithoutQuotes) {
@@ -123,18 +125,21 @@ TEST_F(ImportForm, LoadTestMapAndFinishImportTheRecords) {
   EXPECT_TRUE(form->MapButton()->isEnabled());
   EXPECT_FALSE(form->FinishButton()->isEnabled());
 
-  // The mapping dialog: Title to Account, Login to Username; the warning about the rest is taken.
+  // The mapping dialog: Title to Account, Login to Username by double-clicks; the warning about
+  // the rest is taken.
   testing_support::WhenShown([&] {
     auto* map = qobject_cast<ui::TForm_CSVMap*>(testing_support::ShownWindow("Form_CSVMap"));
     ASSERT_TRUE(map);
+    QTreeWidget* free = map->ForeignList();
     for (int row : {0, 1}) {
       map->MapList()->setCurrentItem(map->MapList()->topLevelItem(row));
-      map->ForeignList()->setCurrentItem(map->ForeignList()->topLevelItem(0));
-      map->ForeignList()->setFocus();
-      QTest::mouseClick(map->MapButton(), Qt::LeftButton);
+      const QPoint first = free->visualItemRect(free->topLevelItem(0)).center();
+      QTest::mouseClick(free->viewport(), Qt::LeftButton, {}, first);
+      QTest::mouseDClick(free->viewport(), Qt::LeftButton, {}, first);
     }
     ask.Answer(lx::MsgAnswer::Ok);
     QTest::mouseClick(map->OkButton(), Qt::LeftButton);
+
     if (map->isVisible()) map->reject();
   });
   QTest::mouseClick(form->MapButton(), Qt::LeftButton);
