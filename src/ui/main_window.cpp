@@ -430,7 +430,6 @@ void TForm_Main::BuildMenus() {
         {C::ClearClipboard, "&Clear Clipboard",
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)),
          "Clear the clipboard"}});
-  actions_[C::Import]->setVisible(false);
 
   QMenu* help = menuBar()->addMenu("&Help");
   fill(help, {{C::HelpContents, "&Contents", {}, "Show the user guide"},
