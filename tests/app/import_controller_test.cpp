@@ -305,4 +305,31 @@ TEST_F(ImportController, AnUnstorableCharacterIsReplacedWhenTheUserAgrees) {
   EXPECT_TRUE(ask.AllAnswered());
 }
 
+TEST_F(ImportController, EachRecognisedExportImportsThroughTheDialog) {
+  const std::tuple<const char*, const char*, int, const char*> cases[] = {
+      {"chrome.csv", "Chrome", 2, "accounts.example.com"},
+      {"firefox.csv", "Firefox", 2, "https://intranet.example.com"},
+      {"bitwarden.csv", "Bitwarden", 3, "Secure note only"},
+      {"lastpass.csv", "LastPass", 2, "Database server"},
+      {"keepassxc.csv", "KeePassXC", 2, "Caf\xE9 wifi"},
+      {"1password.csv", "1Password", 2, "Library"},
+      {"tallowin.csv", "Tallowin", 2,
+       "Stra\xDF"
+       "e"},
+  };
+  Connect();
+  for (const auto& [sample, name, count, account] : cases) {
+    SCOPED_TRACE(sample);
+    list.Clear();
+    ask.shown.clear();
+    dialog.SetSourceFileName(Sample(sample));
+    ASSERT_TRUE(dialog.LoadTest());
+    EXPECT_EQ(dialog.RecognisedText(), std::string("Recognised: ") + name + " export");
+    dialog.Finish();
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_GE(list.IndexOfName(lx::AnsiFromBytes(account)), 0);
+    EXPECT_EQ(ask.shown.size(), 1u) << ask.Last().text;
+  }
+}
+
 } // namespace

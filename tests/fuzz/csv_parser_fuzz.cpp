@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char delimiter = parser.Options().Delimiter, quote = parser.Options().QuoteChar;
 
   parser.OnListDataAvailable = [&](tw::TCSVParser&, const tw::TCSVFields& fields) {
-    if (HasLineBreak(fields) || delimiter == quote) return;
+    // A lone empty field joins into an empty line, which holds no record at all.
+    if (HasLineBreak(fields) || delimiter == quote || (fields.size() == 1 && fields[0].empty()))
+      return;
     const lx::AnsiString line = tw::JoinCSVFields(fields, delimiter, quote);
     tw::TCSVFields again;
     tw::SplitCSVLine(line, again, delimiter, true, true, quote);
