@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,33 +132,61 @@ void BM_ParseAndWrite100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndWrite100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the dialog's "&Finish" does, into an open file that is then saved.
+// What the dialog's "&Finish" does after "&Load / Test" (which it need not repeat for an unchanged
+// file), into an open file that is then saved: the run, the hand-over with the renaming check,
+// releasing the built accounts, and the write. The test load is timed apart (load_ms) and left out
+// of the time, as is releasing the open file's list afterwards.
 void BM_Import100k(benchmark::State& state) {
   const auto& files = TheFiles();
   tw::TCategoryTable categories;
+  // Milliseconds per phase, summed over the iterations.
+  double load = 0, run = 0, transfer = 0, write = 0;
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
   for (auto _ : state) {
-    tw::TAccountList list;
+    state.PauseTiming();
+    auto t = Clock::now();
+    auto list = std::make_unique<tw::TAccountList>();
     auto settings = OwnExportSettings(categories);
     settings.Encoding = tw::DetectImportEncoding(files.records);
     settings.Options.MaxTestRecords = 30;
     benchmark::DoNotOptimize(tw::LoadImportFile(files.records, settings));
+    load += since(t);
+    state.ResumeTiming();
+
+    t = Clock::now();
     auto result = tw::RunImport(files.records, settings, 40000);
-    tw::TAccountNameIndex names(list);
+    run += since(t);
+    t = Clock::now();
+    tw::TAccountNameIndex names(*list);
     tw::TImportTarget target;
     target.OnCheckAccountName = [&](lx::AnsiString& name) {
       tw::MakeImportNameUnique([&](lx::AnsiStringView n) { return names.IndexOfName(n) >= 0; },
                                name);
       return true;
     };
-    target.OnAddAccount = [&](const tw::TAccount& a) {
-      auto copy = std::make_unique<tw::TAccount>(a.Created);
-      copy->Assign(a);
-      names.Added(list.Add(std::move(copy)));
+    target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> a) {
+      names.Added(list->Add(std::move(a)));
       return true;
     };
     if (tw::TransferImport(result.Accounts, target).Accepted != kAccounts) std::abort();
-    WriteFile(list, categories);
+    result.Accounts.clear();
+    transfer += since(t);
+    t = Clock::now();
+    WriteFile(*list, categories);
+    write += since(t);
+
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
   }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = load / n;
+  state.counters["run_ms"] = run / n;
+  state.counters["transfer_ms"] = transfer / n;
+  state.counters["write_ms"] = write / n;
 }
 BENCHMARK(BM_Import100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -57,10 +57,8 @@ protected:
                                name);
       return true;
     };
-    dialog.OnAddAccount = [this](const tw::TAccount& account) {
-      auto copy = std::make_unique<tw::TAccount>(0.0);
-      copy->Assign(account);
-      list.Add(std::move(copy));
+    dialog.OnAddAccount = [this](std::unique_ptr<tw::TAccount> account) {
+      list.Add(std::move(account));
       return true;
     };
   }
@@ -330,6 +328,20 @@ TEST_F(ImportController, EachRecognisedExportImportsThroughTheDialog) {
     EXPECT_GE(list.IndexOfName(lx::AnsiFromBytes(account)), 0);
     EXPECT_EQ(ask.shown.size(), 1u) << ask.Last().text;
   }
+}
+
+TEST_F(ImportController, FinishReadsAFileChangedSinceTheTestAgain) {
+  Connect();
+  const std::string path = Csv("Account,Username\r\nA,b\r\n");
+  dialog.SetSourceFileName(path);
+  ASSERT_TRUE(dialog.LoadTest());
+  mapDialog.mapping = {lx::Ansi("Account"), lx::Ansi("Username"), {}, {}, {}, {}, {}, {}, {}, {}};
+  dialog.MapFields();
+  Csv("Account,Username\r\nA,b\r\nC,d,e\r\n");
+  dialog.Finish();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Texts().back(),
+            "Could not interpret CSV data. Please check CSV file settings and try again.");
 }
 
 } // namespace

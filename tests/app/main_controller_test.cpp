@@ -972,9 +972,9 @@ TEST_F(MainController, ImportNeedsAFileRenamesAddsAndShowsTheListAfterwards) {
     lx::AnsiString names[] = {lx::Ansi("mail"), lx::Ansi(""), lx::Ansi("Bank")};
     for (auto& name : names) {
       ASSERT_TRUE(controller.ImportCheckAccountName(name));
-      tw::TAccount account(0.0);
-      account.Name = name;
-      ASSERT_TRUE(controller.ImportAddAccount(account));
+      auto account = std::make_unique<tw::TAccount>(0.0);
+      account->Name = name;
+      ASSERT_TRUE(controller.ImportAddAccount(std::move(account)));
     }
     controller.ImportUndoAccounts(1); // the last one taken back
     lx::AnsiString again = lx::Ansi("Unnamed");

@@ -345,10 +345,8 @@ TEST(TransferImport, RenamesDuplicatesAndUnnamedAccounts) {
     tw::MakeImportNameUnique([&](lx::AnsiStringView n) { return list.IndexOfName(n) >= 0; }, name);
     return name != "Other";
   };
-  target.OnAddAccount = [&](const tw::TAccount& a) {
-    auto copy = std::make_unique<tw::TAccount>(0.0);
-    copy->Assign(a);
-    list.Add(std::move(copy));
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> a) {
+    list.Add(std::move(a));
     return true;
   };
   const auto counts = tw::TransferImport(accounts, target);
@@ -367,7 +365,7 @@ TEST(TransferImport, AFailurePartWayTakesBackWhatWasAdded) {
     accounts.push_back(std::make_unique<tw::TAccount>(0.0));
   int added = 0, undone = 0;
   tw::TImportTarget target;
-  target.OnAddAccount = [&](const tw::TAccount&) {
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount>) {
     if (added == 2) throw lx::Error("disk full");
     ++added;
     return true;
