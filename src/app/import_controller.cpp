@@ -125,6 +125,7 @@ void TImportController::SetSourceFileName(const std::string& fileName) {
   controls_.OtherColumnsToMemo = false;
   recognised_.clear();
   replaceAnswer_ = -1;
+  loaded_.reset();
   header_.clear();
   columns_.clear();
   rows_.clear();
@@ -183,7 +184,28 @@ bool TImportController::LoadTest() {
   return ok;
 }
 
+namespace {
+
+std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>>
+FileStamp(const std::string& fileName) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(fileName, ec);
+  if (ec) return std::nullopt;
+  return std::make_pair(size, written);
+}
+
+} // namespace
+
+bool TImportController::LoadUpToDate() const {
+  if (!loaded_ || !(loaded_->Controls == controls_)) return false;
+  const auto stamp = FileStamp(controls_.SourceFileName);
+  return stamp && stamp->first == loaded_->Size && stamp->second == loaded_->Written;
+}
+
 bool TImportController::DoLoadTest() {
+  loaded_.reset();
   mapEnabled_ = finishEnabled_ = false;
   TBusy busy(view_);
   columns_.clear();
@@ -237,6 +259,8 @@ bool TImportController::DoLoadTest() {
     SaveOptions();
     mapEnabled_ = true;
     finishEnabled_ = settings_.Map.IsMappingValid();
+    if (const auto stamp = FileStamp(controls_.SourceFileName))
+      loaded_ = TLoadStamp{controls_, stamp->first, stamp->second};
     return true;
   } catch (const std::exception& e) {
     mapEnabled_ = finishEnabled_ = false;
@@ -255,7 +279,7 @@ void TImportController::MapFields() {
 }
 
 void TImportController::Finish() {
-  if (!DoLoadTest()) {
+  if (!LoadUpToDate() && !DoLoadTest()) {
     view_.ShowTestRecords();
     view_.ShowButtons();
     ask_.Show(kCannotInterpret, "Error", MsgKind::Error, MsgButtons::Ok);

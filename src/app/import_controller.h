@@ -3,7 +3,11 @@
 // file. The window is a view behind IImportView; the open file is reached through two callbacks.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@ struct TImportControls {
   std::string DateFormatText; // the date format box's text
   std::string LineBreakText;  // the line break box's text
   int DefaultCategory = 0;    // 0 to 29
+  bool operator==(const TImportControls&) const = default;
 };
 
 // One column of the test records view.
@@ -80,7 +85,7 @@ public:
 
   // Lent by the owner before the dialog is shown.
   std::function<bool(lx::AnsiString& name)> OnCheckAccountName;
-  std::function<bool(const tw::TAccount& account)> OnAddAccount;
+  std::function<bool(std::unique_ptr<tw::TAccount> account)> OnAddAccount;
   std::function<void(int count)> OnUndoAccounts;
 
   // --- controls ---
@@ -131,6 +136,9 @@ public:
 
 private:
   bool DoLoadTest();
+  // True when the last Load / Test read this file as it is now, with the controls as they are:
+  // "&Finish" then need not read it once more before the run.
+  bool LoadUpToDate() const;
   void ReadControls();
   void ShowDialect();
   void SaveOptions();
@@ -155,7 +163,13 @@ private:
   bool mapEnabled_ = false, finishEnabled_ = false, closeCaption_ = false, modalOk_ = false;
   int extracted_ = 0, dateErrors_ = 0;
   tw::TTransferCounts counts_;
-  int replaceAnswer_ = -1; // per load or run: -1 not asked, 0 stop, 1 replace
+  int replaceAnswer_ = -1; // per file: -1 not asked, 0 stop, 1 replace
+  struct TLoadStamp {
+    TImportControls Controls;
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Written;
+  };
+  std::optional<TLoadStamp> loaded_;
 };
 
 } // namespace app

@@ -969,7 +969,9 @@ void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
 
 void TMainController::ConnectImport(TImportController& dialog) {
   dialog.OnCheckAccountName = [this](lx::AnsiString& name) { return ImportCheckAccountName(name); };
-  dialog.OnAddAccount = [this](const tw::TAccount& account) { return ImportAddAccount(account); };
+  dialog.OnAddAccount = [this](std::unique_ptr<tw::TAccount> account) {
+    return ImportAddAccount(std::move(account));
+  };
   dialog.OnUndoAccounts = [this](int count) { ImportUndoAccounts(count); };
 }
 
@@ -982,16 +984,14 @@ bool TMainController::ImportCheckAccountName(lx::AnsiString& name) {
   return true;
 }
 
-bool TMainController::ImportAddAccount(const tw::TAccount& account) {
-  if (!session_->FileLoaded || !session_->Accounts) return false;
-  auto copy = std::make_unique<tw::TAccount>(account.Created);
-  copy->Assign(account);
+bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
+  if (!account || !session_->FileLoaded || !session_->Accounts) return false;
+  const lx::AnsiString name = account->Name;
   try {
-    const int index = session_->Accounts->Add(std::move(copy));
+    const int index = session_->Accounts->Add(std::move(account));
     if (importNames_) importNames_->Added(index);
   } catch (const std::exception& e) {
-    Ask(lx::Format("Failed to create account \"%s\":", {lx::AnsiToUtf8(account.Name)}) + "\r" +
-            e.what(),
+    Ask(lx::Format("Failed to create account \"%s\":", {lx::AnsiToUtf8(name)}) + "\r" + e.what(),
         "Error", MsgKind::Error, MsgButtons::Ok);
     return false;
   }

@@ -354,8 +354,8 @@ public:
   void ConnectImport(TImportController& dialog);
   // Refuses without an open file; an empty name becomes "Unnamed", a taken one "name (2)", ...
   bool ImportCheckAccountName(lx::AnsiString& name);
-  // Appends a copy to the open file; the view is filled when the dialog has closed.
-  bool ImportAddAccount(const tw::TAccount& account);
+  // Appends the account to the open file; the view is filled when the dialog has closed.
+  bool ImportAddAccount(std::unique_ptr<tw::TAccount> account);
   // Takes back the last `count` accounts ImportAddAccount appended.
   void ImportUndoAccounts(int count);
 

@@ -162,14 +162,14 @@ int ImportCommand(Context& ctx) {
         [&](lx::AnsiStringView candidate) { return names.IndexOfName(candidate) >= 0; }, name);
     return true;
   };
-  target.OnAddAccount = [&](const tw::TAccount& account) {
-    auto copy = std::make_unique<tw::TAccount>(account.Created);
-    copy->Assign(account);
-    names.Added(list.Add(std::move(copy)));
-    if (dryRun) ctx.out << "add: " << AnsiTerminalText(account.Name) << '\n';
-    if (account.Name != original)
-      ctx.out << "renamed: \"" << AnsiTerminalText(original) << "\" to \""
-              << AnsiTerminalText(account.Name) << "\"\n";
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> account) {
+    const int index = list.Add(std::move(account));
+    names.Added(index);
+    const lx::AnsiString& name = list.Items(index).Name;
+    if (dryRun) ctx.out << "add: " << AnsiTerminalText(name) << '\n';
+    if (name != original)
+      ctx.out << "renamed: \"" << AnsiTerminalText(original) << "\" to \"" << AnsiTerminalText(name)
+              << "\"\n";
     return true;
   };
   target.OnUndoAccounts = [&](int count) {

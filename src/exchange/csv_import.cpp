@@ -3,6 +3,7 @@
 #include "exchange/csv_import.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -155,8 +156,7 @@ public:
     if (settings_.KeepLineBreaks) parser.SetLinebreakReplacement(lx::Ansi("\r\n"));
     parser.OnListDataAvailable = [&](TCSVParser& p, const TCSVFields& data) {
       const int record = p.RecordCount();
-      TCSVFields fields = data;
-      Check(record, fields);
+      const TCSVFields& fields = Check(record, data);
       if (record == 1) {
         result_.Header = fields;
         if (settings_.Options.SkipFirstLine || settings_.HeaderIsNames) return;
@@ -185,7 +185,8 @@ public:
   }
 
 private:
-  void Check(int record, TCSVFields& fields) {
+  // The record as Windows-1252: itself, or its conversion from UTF-8.
+  const TCSVFields& Check(int record, const TCSVFields& fields) {
     for (const auto& field : fields)
       if (field.find('\0') != lx::AnsiString::npos)
         throw ERecordError(lx::Format(msgImportNotTextF, {std::to_string(record)}));
@@ -193,9 +194,11 @@ private:
       throw ERecordError(lx::Format(msgImportTooManyFieldsF,
                                     {std::to_string(record), std::to_string(fields.size()),
                                      std::to_string(result_.Header.size())}));
-    if (settings_.Encoding == TImportEncoding::Utf8)
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        fields[i] = Convert(record, i, fields[i]);
+    if (settings_.Encoding != TImportEncoding::Utf8) return fields;
+    converted_.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      converted_[i] = Convert(record, i, fields[i]);
+    return converted_;
   }
 
   lx::AnsiString Convert(int record, std::size_t column, const lx::AnsiString& field) {
@@ -230,6 +233,7 @@ private:
   const TImportSettings& settings_;
   const TUnmappableCharEvent& onUnmappable_;
   TImportResult& result_;
+  TCSVFields converted_;
   int replace_ = -1;
 };
 
@@ -256,32 +260,49 @@ TImportEncoding DetectImportEncoding(const std::string& fileName) {
 
 lx::TDateTime ParseImportDate(std::string_view value, std::string_view dateFieldFormat) {
   if (dateFieldFormat.empty() || value.empty()) return 0;
-  auto lower = [](std::string_view text) {
-    return std::string(lx::AnsiBytes(lx::AnsiLowerCase(lx::AnsiFromBytes(text))));
+  auto equalsLower = [](std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(),
+                      [](char a, char b) { return lx::AnsiLowerChar(a) == b; });
   };
-  if (lower(value) == "never") return 0;
-  const std::string format = lower(dateFieldFormat);
-  if (format == kEpochMillisDateFormat) {
+  if (equalsLower(value, "never")) return 0;
+  if (equalsLower(dateFieldFormat, kEpochMillisDateFormat)) {
     long long ms = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
     if (ec != std::errc() || end != value.data() + value.size() || ms < 0)
       throw lx::EConvertError(lx::Format(
           lx::msgEDateFormatInvalidStrF.substr(lx::msgEDateFormatInvalidStrF.find('|') + 1),
-          {value, format}));
+          {value, kEpochMillisDateFormat}));
     return lx::FromTimeT(static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000));
   }
-  return lx::ParseDateTimeByFormat(value, format);
+  // The field letters are read in lower case.
+  if (std::none_of(dateFieldFormat.begin(), dateFieldFormat.end(),
+                   [](char c) { return c != lx::AnsiLowerChar(c); }))
+    return lx::ParseDateTimeByFormat(value, dateFieldFormat);
+  const auto lower = lx::AnsiLowerCase(lx::AnsiFromBytes(dateFieldFormat));
+  return lx::ParseDateTimeByFormat(value, lx::AnsiBytes(lower));
 }
 
-std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
-                                             const TImportSettings& settings,
-                                             bool linebreakReplaced, lx::TDateTime now,
-                                             TImportResult& result) {
+namespace {
+
+using TColumns = std::array<int, kNativeCSVFieldCount>;
+
+// The column of each native field, looked up once for a whole run.
+TColumns ColumnsOf(const TCSVFieldMap& map) {
+  TColumns columns;
+  for (int i = 0; i < kNativeCSVFieldCount; ++i)
+    columns[i] = map.ForeignIndexOf(i);
+  return columns;
+}
+
+std::unique_ptr<TAccount> Build(const TCSVFields& record, const TImportSettings& settings,
+                                const TColumns& columns, bool linebreakReplaced, lx::TDateTime now,
+                                TImportResult& result) {
   auto account = std::make_unique<TAccount>(now);
   const auto& map = settings.Map;
   const auto& options = settings.Options;
   bool nameSet = false;
-  std::vector<bool> used(record.size());
+  std::vector<bool> used(settings.OtherColumnsToMemo ? record.size() : 0);
   auto dateOf = [&](const lx::AnsiString& value) -> lx::TDateTime {
     try {
       return ParseImportDate(lx::AnsiBytes(value), options.DateFieldFormat);
@@ -294,7 +315,7 @@ std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
   };
 
   for (int i = 0; i < kNativeCSVFieldCount; ++i) {
-    const int column = map.ForeignIndexOf(i);
+    const int column = columns[i];
     if (column < 0) continue;
     if (column < static_cast<int>(used.size())) used[column] = true;
     lx::AnsiString value =
@@ -334,10 +355,13 @@ std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
     case nfMemo:
       if (settings.KeepLineBreaks)
         account->Memo = CRLFLineBreaks(value);
-      else if (linebreakReplaced || options.LineBreakEncoding == "\\n")
-        account->Memo =
-            lx::AnsiString(lx::AnsiFromBytes(lx::BackslashDecode(lx::AnsiBytes(value))));
-      else if (!options.LineBreakEncoding.empty())
+      else if (linebreakReplaced || options.LineBreakEncoding == "\\n") {
+        if (value.find('\\') == lx::AnsiString::npos)
+          account->Memo = std::move(value); // no escape to decode
+        else
+          account->Memo =
+              lx::AnsiString(lx::AnsiFromBytes(lx::BackslashDecode(lx::AnsiBytes(value))));
+      } else if (!options.LineBreakEncoding.empty())
         account->Memo =
             Replaced(value, lx::AnsiFromBytes(options.LineBreakEncoding), lx::Ansi("\r\n"));
       else
@@ -364,13 +388,22 @@ std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
   return account;
 }
 
+} // namespace
+
+std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
+                                             const TImportSettings& settings,
+                                             bool linebreakReplaced, lx::TDateTime now,
+                                             TImportResult& result) {
+  return Build(record, settings, ColumnsOf(settings.Map), linebreakReplaced, now, result);
+}
+
 TImportResult LoadImportFile(const std::string& fileName, const TImportSettings& settings,
                              const TUnmappableCharEvent& onUnmappable) {
   TImportResult result;
   TImportReader reader(settings, onUnmappable, result);
   const auto max = static_cast<std::size_t>(std::max(0, settings.Options.MaxTestRecords));
-  reader.Read(fileName, [&](TCSVParser&, int, TCSVFields& fields) {
-    if (result.TestRecords.size() < max) result.TestRecords.push_back(std::move(fields));
+  reader.Read(fileName, [&](TCSVParser&, int, const TCSVFields& fields) {
+    if (result.TestRecords.size() < max) result.TestRecords.push_back(fields);
   });
   return result;
 }
@@ -379,11 +412,12 @@ TImportResult RunImport(const std::string& fileName, const TImportSettings& sett
                         lx::TDateTime now, const TUnmappableCharEvent& onUnmappable) {
   TImportResult result;
   TImportReader reader(settings, onUnmappable, result);
-  reader.Read(fileName, [&](TCSVParser& parser, int record, TCSVFields& fields) {
+  const TColumns columns = ColumnsOf(settings.Map);
+  reader.Read(fileName, [&](TCSVParser& parser, int record, const TCSVFields& fields) {
     const int dateErrors = result.DateErrors;
     try {
       result.Accounts.push_back(
-          BuildImportAccount(fields, settings, parser.LinebreakReplaced(), now, result));
+          Build(fields, settings, columns, parser.LinebreakReplaced(), now, result));
     } catch (const lx::Error& e) {
       RecordFail(record, e.what());
     }
@@ -396,18 +430,18 @@ TImportResult RunImport(const std::string& fileName, const TImportSettings& sett
   return result;
 }
 
-TTransferCounts TransferImport(const std::vector<std::unique_ptr<TAccount>>& accounts,
+TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
                                const TImportTarget& target) {
   if (!target.OnAddAccount) throw lx::Error(std::string(msgImportCannotTransfer));
   TTransferCounts counts;
   int added = 0;
   try {
-    for (const auto& account : accounts) {
+    for (auto& account : accounts) {
       if (target.OnCheckAccountName && !target.OnCheckAccountName(account->Name)) {
         ++counts.Rejected;
         continue;
       }
-      if (target.OnAddAccount(*account)) {
+      if (target.OnAddAccount(std::move(account))) {
         ++counts.Accepted;
         ++added;
       } else

@@ -118,8 +118,8 @@ lx::TDateTime ParseImportDate(std::string_view value, std::string_view dateField
 struct TImportTarget {
   // May rename the account; false refuses it.
   std::function<bool(lx::AnsiString& name)> OnCheckAccountName;
-  // Adds a copy of the account; false when the file refused it.
-  std::function<bool(const TAccount& account)> OnAddAccount;
+  // Takes the account over; false when the file refused it.
+  std::function<bool(std::unique_ptr<TAccount> account)> OnAddAccount;
   // Takes back the last `count` accounts OnAddAccount added, when a transfer fails part-way.
   std::function<void(int count)> OnUndoAccounts;
 };
@@ -131,7 +131,8 @@ struct TTransferCounts {
 
 // Hands the accounts over in order. Throws msgImportCannotTransfer without OnAddAccount. When a
 // callback throws, the accounts added so far are taken back and the failure passed on.
-TTransferCounts TransferImport(const std::vector<std::unique_ptr<TAccount>>& accounts,
+// The accounts are moved out: each entry is empty afterwards.
+TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
                                const TImportTarget& target);
 
 // The open file's naming rule for an imported account: an empty name becomes "Unnamed"; a name

@@ -155,8 +155,8 @@ protected:
 TEST_F(BuildAccount, CategoriesByNumberNameOrTheDefault) {
   Header("Account,Category");
   const std::pair<const char*, int> cases[] = {
-      {"3", 2}, {"1", 0}, {"30", 29}, {"0", 7}, {"31", 7}, {"-2", 7}, {"banking", 4},
-      {"Nowhere", 7}, {"", 7}, {"99999999999999", 7},
+      {"3", 2},  {"1", 0},       {"30", 29},     {"0", 7}, {"31", 7},
+      {"-2", 7}, {"banking", 4}, {"Nowhere", 7}, {"", 7},  {"99999999999999", 7},
   };
   for (const auto& [value, category] : cases) {
     SCOPED_TRACE(value);
@@ -292,7 +292,8 @@ TEST_F(ImportFile, TheHeaderLineIsImportedOnlyWhenAskedAndNotNames) {
 
 TEST_F(ImportFile, TheTestLoadKeepsMaxTestRecordsButReadsTheWholeFile) {
   std::string text = "Account,Username\r\n";
-  for (int i = 0; i < 100; ++i) text += "n" + std::to_string(i) + ",u\r\n";
+  for (int i = 0; i < 100; ++i)
+    text += "n" + std::to_string(i) + ",u\r\n";
   settings.Options.MaxTestRecords = 30;
   const auto loaded = tw::LoadImportFile(Write(text), settings);
   EXPECT_EQ(loaded.TestRecords.size(), 30u);
@@ -301,7 +302,8 @@ TEST_F(ImportFile, TheTestLoadKeepsMaxTestRecordsButReadsTheWholeFile) {
 }
 
 TEST_F(ImportFile, Utf8IsConvertedAndOtherBytesAreTakenAsTheyAre) {
-  const auto viaBom = Run("\xEF\xBB\xBF" "Account,Username\r\nCaf\xC3\xA9,\xE2\x82\xAC\r\n");
+  const auto viaBom = Run("\xEF\xBB\xBF"
+                          "Account,Username\r\nCaf\xC3\xA9,\xE2\x82\xAC\r\n");
   EXPECT_EQ(viaBom.Header[0], "Account");
   EXPECT_EQ(viaBom.Accounts[0]->Name, "Caf\xE9");
   EXPECT_EQ(viaBom.Accounts[0]->Username, "\x80");
@@ -340,31 +342,30 @@ TEST(TransferImport, RenamesDuplicatesAndUnnamedAccounts) {
   }
   tw::TImportTarget target;
   target.OnCheckAccountName = [&](lx::AnsiString& name) {
-    tw::MakeImportNameUnique([&](lx::AnsiStringView n) { return list.IndexOfName(n) >= 0; },
-                             name);
+    tw::MakeImportNameUnique([&](lx::AnsiStringView n) { return list.IndexOfName(n) >= 0; }, name);
     return name != "Other";
   };
-  target.OnAddAccount = [&](const tw::TAccount& a) {
-    auto copy = std::make_unique<tw::TAccount>(0.0);
-    copy->Assign(a);
-    list.Add(std::move(copy));
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> a) {
+    list.Add(std::move(a));
     return true;
   };
   const auto counts = tw::TransferImport(accounts, target);
   EXPECT_EQ(counts.Accepted, 4);
   EXPECT_EQ(counts.Rejected, 1);
   std::vector<std::string> names;
-  for (int i = 0; i < list.Count(); ++i) names.emplace_back(lx::AnsiBytes(list.Items(i).Name));
-  EXPECT_EQ(names, (std::vector<std::string>{"Mail", "Mail (2)", "mail (3)", "Unnamed",
-                                             "Unnamed (2)"}));
+  for (int i = 0; i < list.Count(); ++i)
+    names.emplace_back(lx::AnsiBytes(list.Items(i).Name));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Mail", "Mail (2)", "mail (3)", "Unnamed", "Unnamed (2)"}));
 }
 
 TEST(TransferImport, AFailurePartWayTakesBackWhatWasAdded) {
   std::vector<std::unique_ptr<tw::TAccount>> accounts;
-  for (int i = 0; i < 3; ++i) accounts.push_back(std::make_unique<tw::TAccount>(0.0));
+  for (int i = 0; i < 3; ++i)
+    accounts.push_back(std::make_unique<tw::TAccount>(0.0));
   int added = 0, undone = 0;
   tw::TImportTarget target;
-  target.OnAddAccount = [&](const tw::TAccount&) {
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount>) {
     if (added == 2) throw lx::Error("disk full");
     ++added;
     return true;
