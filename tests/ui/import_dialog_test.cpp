@@ -42,9 +42,9 @@ protected:
     auto form = std::make_unique<ui::TForm_Import>(ask, files, categories, tmp.File("t.ini"),
                                                    tmp.Path().string() + "/");
     form->Controller().OnCheckAccountName = [](lx::AnsiString&) { return true; };
-    form->Controller().OnAddAccount = [this](const tw::TAccount& a) {
-      added.push_back(std::string(lx::AnsiBytes(a.Name)) + "/" +
-                      std::string(lx::AnsiBytes(a.Username)));
+    form->Controller().OnAddAccount = [this](std::unique_ptr<tw::TAccount> a) {
+      added.push_back(std::string(lx::AnsiBytes(a->Name)) + "/" +
+                      std::string(lx::AnsiBytes(a->Username)));
       return true;
     };
     form->Controller().OnUndoAccounts = [this](int count) { added.resize(added.size() - count); };
