@@ -95,6 +95,8 @@ struct MoveCase {
   const char* status;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class CSVMapDialogMoves : public CSVMapDialog, public testing::WithParamInterface<MoveCase> {};
 
 TEST_P(CSVMapDialogMoves, MoveFieldsBetweenRowsAndTheForeignList) {
