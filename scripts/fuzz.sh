@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the password-file reader's fuzz targets with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) apart from the normal build, makes their seed corpora and runs each
-# target for a while, even when one stops. Findings are left in build-fuzz/ as
+# Builds the fuzz targets of the password-file reader and the CSV reader with clang (libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer) apart from the normal build, makes their seed
+# corpora and runs each target for a while, even when one stops. Findings are left in build-fuzz/ as
 # TARGET-crash-* (and -leak-, -timeout-, -oom-) files, each target's output in TARGET.log.
 #
 # usage: scripts/fuzz.sh [SECONDS per target, default 600]
+# FUZZ_TARGETS="csv_parser_fuzz" runs only the targets named (all are built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 out=build-fuzz
-mkdir -p "$out/obj" "$out/corpus/files" "$out/corpus/bodies"
+mkdir -p "$out/obj" "$out/corpus/files" "$out/corpus/bodies" "$out/corpus/csv"
 
 bash scripts/setup.sh clang libclang-rt-14-dev
 cxx="${CXX_FUZZ:-clang++}"
@@ -19,7 +20,7 @@ cflags="-std=c++20 -g -O1 -DTALLOWIN_PIECE_SIZE=64 -Isrc -Itests/fuzz $(pkg-conf
 libs="$(pkg-config --libs botan-2)"
 
 objects=()
-for source in src/lx/*.cpp src/core/*.cpp src/passfile/*.cpp; do
+for source in src/lx/*.cpp src/core/*.cpp src/passfile/*.cpp src/exchange/*.cpp; do
   object="$out/obj/$(echo "$source" | tr / _).o"
   if [ ! -e "$object" ] || [ "$source" -nt "$object" ]; then
     echo "compiling $source"
@@ -29,21 +30,25 @@ for source in src/lx/*.cpp src/core/*.cpp src/passfile/*.cpp; do
 done
 
 $cxx $cflags $sanitize tests/fuzz/make_seeds.cpp "${objects[@]}" $libs -o "$out/make_seeds"
-for target in passfile_file_fuzz passfile_body_fuzz; do
+for target in passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz; do
   $cxx $cflags $sanitize -fsanitize=fuzzer "tests/fuzz/$target.cpp" "${objects[@]}" $libs \
     -o "$out/$target"
 done
 
 "$out/make_seeds" "$out/corpus/files" "$out/corpus/bodies"
+# The CSV seeds: the sample exports under the default dialect (the first byte picks the dialect).
+for sample in tests/data/import/*.csv; do
+  { printf '\x10'; cat "$sample"; } >"$out/corpus/csv/$(basename "$sample")"
+done
 
 cd "$out"
 shopt -s nullglob
 # Each target runs even when another has stopped on a finding; the summary gives every result and
 # the script fails when any target did.
-declare -A corpus=([passfile_file_fuzz]=files [passfile_body_fuzz]=bodies)
+declare -A corpus=([passfile_file_fuzz]=files [passfile_body_fuzz]=bodies [csv_parser_fuzz]=csv)
 failed=0
 summary=()
-for target in passfile_file_fuzz passfile_body_fuzz; do
+for target in ${FUZZ_TARGETS:-passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz}; do
   log="$target.log"
   status=0
   touch "$log.start"

@@ -2,6 +2,9 @@
 // tray, the enabling of commands, keys, sorting, launching addresses, renaming and deleting.
 #include "app/main_controller.h"
 
+#include "core/account_name_index.h"
+#include "exchange/csv_import.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -963,6 +966,72 @@ bool TMainController::RestoreIfMinimized() { return idle_->RestoreIfMinimized();
 void TMainController::MinimizeAgain() { idle_->MinimizeAgain(); }
 
 void TMainController::SetModified() { session_->SetModified(true); }
+
+// --- the import ----------------------------------------------------------------------------------
+
+void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
+  if (!CheckState(false, false, true)) return;
+  importAdded_ = 0;
+  importNames_.reset();
+  BeginDialog();
+  try {
+    showDialog();
+  } catch (...) {
+    importNames_.reset();
+    EndDialog();
+    throw;
+  }
+  importNames_.reset();
+  EndDialog();
+  ClearAccountView();
+  FillAccountView();
+  SelectPosition(0);
+  // An import that added nothing leaves the file as it was.
+  if (importAdded_ > 0) SetModified();
+  RefreshTitle();
+  RefreshFileState();
+}
+
+void TMainController::ConnectImport(TImportController& dialog) {
+  dialog.OnCheckAccountName = [this](lx::AnsiString& name) { return ImportCheckAccountName(name); };
+  dialog.OnAddAccount = [this](std::unique_ptr<tw::TAccount> account) {
+    return ImportAddAccount(std::move(account));
+  };
+  dialog.OnUndoAccounts = [this](int count) { ImportUndoAccounts(count); };
+}
+
+bool TMainController::ImportCheckAccountName(lx::AnsiString& name) {
+  if (!session_->FileLoaded || !session_->Accounts) return false;
+  if (!importNames_) importNames_ = std::make_unique<tw::TAccountNameIndex>(*session_->Accounts);
+  tw::MakeImportNameUnique(
+      [this](lx::AnsiStringView candidate) { return importNames_->IndexOfName(candidate) >= 0; },
+      name);
+  return true;
+}
+
+bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
+  if (!account || !session_->FileLoaded || !session_->Accounts) return false;
+  const lx::AnsiString name = account->Name;
+  try {
+    const int index = session_->Accounts->Add(std::move(account));
+    if (importNames_) importNames_->Added(index);
+  } catch (const std::exception& e) {
+    Ask(lx::Format("Failed to create account \"%s\":", {lx::AnsiToUtf8(name)}) + "\r" + e.what(),
+        "Error", MsgKind::Error, MsgButtons::Ok);
+    return false;
+  }
+  ++importAdded_;
+  return true;
+}
+
+void TMainController::ImportUndoAccounts(int count) {
+  if (!session_->Accounts) return;
+  auto& list = *session_->Accounts;
+  for (int i = 0; i < count && list.Count() > 0; ++i)
+    list.Delete(list.Count() - 1);
+  importAdded_ = std::max(0, importAdded_ - count);
+  importNames_.reset();
+}
 
 void TMainController::BeginAccountUpdate() {}
 

@@ -14,12 +14,17 @@
 
 #include "app/clipboard_guard.h"
 #include "app/document_session.h"
+#include "app/import_controller.h"
 #include "app/merge.h"
 #include "app/options.h"
 #include "core/account.h"
 #include "core/category_table.h"
 #include "lx/ansi_string.h"
 #include "lx/ask.h"
+
+namespace tw {
+class TAccountNameIndex;
+}
 
 namespace app {
 
@@ -346,6 +351,19 @@ public:
   // Appends the account to the list and the view; false (the account dropped) when refused.
   bool AddAccount(std::unique_ptr<tw::TAccount> account);
 
+  // --- the import ---
+  // The Import command: with an open password file, `showDialog` creates the import dialog, hands
+  // its controller to ConnectImport and shows it modally; the account view is then filled anew.
+  void ImportAccounts(const std::function<void()>& showDialog);
+  // Lends the dialog the callbacks below.
+  void ConnectImport(TImportController& dialog);
+  // Refuses without an open file; an empty name becomes "Unnamed", a taken one "name (2)", ...
+  bool ImportCheckAccountName(lx::AnsiString& name);
+  // Appends the account to the open file; the view is filled when the dialog has closed.
+  bool ImportAddAccount(std::unique_ptr<tw::TAccount> account);
+  // Takes back the last `count` accounts ImportAddAccount appended.
+  void ImportUndoAccounts(int count);
+
   bool Filtered() const { return filtered_; }
   std::array<bool, tw::kCategoryCount> CategoryFilter;
   bool NeedsResort() const { return needsResort_; }
@@ -397,6 +415,8 @@ private:
 
   std::vector<const tw::TAccount*> shown_;
   int selected_ = -1;
+  std::unique_ptr<tw::TAccountNameIndex> importNames_; // while an import transfers
+  int importAdded_ = 0;
   TAccountPanel panel_;
   bool filtered_ = false;
   bool needsResort_ = false;

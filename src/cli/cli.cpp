@@ -8,6 +8,7 @@
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_export.h"
 #include "cli/cmd_generate.h"
+#include "cli/cmd_import.h"
 #include "cli/cmd_passfile.h"
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
@@ -43,6 +44,10 @@ const Command kCommands[] = {
      "[--template FILE] [--delimiter C] [--no-passphrases] [--no-memo] [--no-summary] "
      "[--only-unexpired] [--force]",
      ExportCommand},
+    {"import",
+     "import FILE CSV [--map auto|MAPFILE] [--delimiter C] [--date-format F] "
+     "[--default-category N] [--dry-run]",
+     ImportCommand},
     {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
     {"generate",

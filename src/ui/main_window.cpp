@@ -57,6 +57,7 @@
 #include "ui/filter_dialog.h"
 #include "ui/find_dialog.h"
 #include "ui/information_dialog.h"
+#include "ui/import_dialog.h"
 #include "ui/main_window_images.h"
 #include "ui/merge_action_dialog.h"
 #include "ui/new_file_form.h"
@@ -230,6 +231,16 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   }
   controller_->SetCommandHandler(
       C::Preferences, [this, dialog = s.PreferencesDialog] { OpenPreferences(*dialog); });
+  controller_->SetCommandHandler(C::Import, [this, fileDialogs = s.FileDialogs] {
+    controller_->ImportAccounts([&] {
+      const app::ProgramFiles& files = options_->Files();
+      TForm_Import form(*ask_, *fileDialogs, controller_->Categories(), files.OptionsFileName,
+                        files.ProgramFolder, this);
+      controller_->ConnectImport(form.Controller());
+      form.OnHelp = [this](int) { ShowUserGuide(); };
+      form.Run();
+    });
+  });
 
   InitUiResources();
   setObjectName("Form_Main");
@@ -459,7 +470,6 @@ void TForm_Main::BuildMenus() {
         {C::ClearClipboard, "&Clear Clipboard",
          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)),
          "Clear the clipboard"}});
-  actions_[C::Import]->setVisible(false);
 
   QMenu* help = menuBar()->addMenu("&Help");
   fill(help, {{C::HelpContents, "&Contents", {}, "Show the user guide"},

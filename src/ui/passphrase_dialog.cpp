@@ -108,7 +108,8 @@ std::optional<lx::AnsiString> TForm_PassPrompt::Passphrase() const {
   return ReadSecret(*passphraseEdit_);
 }
 
-void TForm_PassPrompt::OverwritePassphrase(const std::function<lx::AnsiString(std::size_t)>& filler) {
+void TForm_PassPrompt::OverwritePassphrase(
+    const std::function<lx::AnsiString(std::size_t)>& filler) {
   OverwriteSecret(*passphraseEdit_, filler);
 }
 

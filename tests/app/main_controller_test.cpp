@@ -958,4 +958,37 @@ TEST_F(MainController, OpeningAFileShowsItsFirstAccount) {
   EXPECT_TRUE(view.Enabled(C::Edit));
 }
 
+// --- import ----------------------------------------------------------------------------------
+
+TEST_F(MainController, ImportNeedsAFileRenamesAddsAndShowsTheListAfterwards) {
+  bool shown = false;
+  controller.ImportAccounts([&] { shown = true; });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(ask.Last().text, Warning(kNoFile));
+
+  Open({{"Mail"}});
+  controller.Session().SetModified(false);
+  controller.ImportAccounts([&] {
+    lx::AnsiString names[] = {lx::Ansi("mail"), lx::Ansi(""), lx::Ansi("Bank")};
+    for (auto& name : names) {
+      ASSERT_TRUE(controller.ImportCheckAccountName(name));
+      auto account = std::make_unique<tw::TAccount>(0.0);
+      account->Name = name;
+      ASSERT_TRUE(controller.ImportAddAccount(std::move(account)));
+    }
+    controller.ImportUndoAccounts(1); // the last one taken back
+    lx::AnsiString again = lx::Ansi("Unnamed");
+    ASSERT_TRUE(controller.ImportCheckAccountName(again));
+    EXPECT_EQ(again, "Unnamed (2)");
+  });
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail", "mail (2)", "Unnamed"}));
+  EXPECT_EQ(controller.ViewCount(), 3);
+  EXPECT_EQ(controller.SelectedPosition(), 0);
+  EXPECT_TRUE(controller.Session().Info.Modified);
+
+  controller.Session().SetModified(false);
+  controller.ImportAccounts([] {});
+  EXPECT_FALSE(controller.Session().Info.Modified);
+}
+
 } // namespace

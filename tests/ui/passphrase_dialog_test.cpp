@@ -103,7 +103,8 @@ TEST(SecretField, OverwritingLeavesNothingToUndoBackToThePassphrase) {
     edit.setEchoMode(mode);
     QTest::keyClicks(&edit, "hunter2");
     EXPECT_EQ(ui::ReadSecret(edit), "hunter2");
-    ui::OverwriteSecret(edit, [](std::size_t length) { return lx::AnsiString(length + 3, '\xE9'); });
+    ui::OverwriteSecret(edit,
+                        [](std::size_t length) { return lx::AnsiString(length + 3, '\xE9'); });
     EXPECT_EQ(edit.text(), QString(10, QChar(0xE9)));
     for (int i = 0; i < 8; ++i)
       edit.undo();

@@ -1,0 +1,204 @@
+// tallowin-cli import: the accounts of a CSV file added to a password file, as the desktop
+// program's "Import accounts" dialog adds them.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "app/import_controller.h"
+#include "cli/cmd_import.h"
+#include "cli/passfile_document.h"
+#include "core/account_name_index.h"
+#include "lx/ansi_case.h"
+#include "lx/charset.h"
+#include "lx/clock.h"
+#include "lx/error.h"
+#include "lx/strings.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kImportUsage =
+    "usage: tallowin-cli import FILE CSV [--map auto|MAPFILE] [--delimiter C] [--date-format F] "
+    "[--default-category N] [--dry-run]";
+
+// Each native field mapped to the header column of the same name, when there is one.
+tw::TCSVFields MappingByNativeNames(const tw::TCSVFieldMap& map) {
+  tw::TCSVFields mapping;
+  const auto& header = map.Fields(tw::TCSVFieldMap::Foreign);
+  for (const auto& native : map.Fields(tw::TCSVFieldMap::Native)) {
+    lx::AnsiString found;
+    for (const auto& column : header)
+      if (lx::AnsiLowerCase(column) == lx::AnsiLowerCase(native)) found = column;
+    mapping.push_back(found);
+  }
+  return mapping;
+}
+
+// A category number from 1 to 30, or a category's name.
+std::optional<int> CategoryArgument(const std::string& text, const tw::TCategoryTable& table) {
+  if (lx::IsIntegerText(text)) {
+    const long n = std::strtol(text.c_str(), nullptr, 10);
+    if (n >= 1 && n <= tw::kCategoryCount) return static_cast<int>(n - 1);
+    return std::nullopt;
+  }
+  const auto name = lx::Utf8ToAnsi(text);
+  if (!name) return std::nullopt;
+  const int index = table.IndexOfCategoryName(*name);
+  if (!tw::IsCategoryIndex(index)) return std::nullopt;
+  return index;
+}
+
+} // namespace
+
+int ImportCommand(Context& ctx) {
+  ParsedArgs args =
+      ParseArgs(ctx.args, {"map", "delimiter", "date-format", "default-category"}, {"dry-run"});
+  if (args.positional.size() != 2) {
+    ctx.err << kImportUsage << '\n';
+    return 2;
+  }
+  const std::string path = args.positional[0], csv = args.positional[1];
+  const bool dryRun = args.Has("dry-run");
+  CliAsk ask(ctx);
+  auto fail = [&](const std::string& message) {
+    ctx.err << "tallowin-cli: " << TerminalText(message) << '\n';
+    return 1;
+  };
+
+  tw::TImportSettings settings;
+  tw::SetDefaultImportOptions(settings.Options, "");
+  settings.Options.MaxTestRecords = 0;
+  try {
+    if (auto delimiter = args.Value("delimiter"))
+      settings.Dialect.SetDelimiter(app::TImportController::DecodeDelimiterText(*delimiter));
+  } catch (const lx::Error& e) {
+    ctx.err << "tallowin-cli: " << e.what() << '\n' << kImportUsage << '\n';
+    return 2;
+  }
+  if (!std::filesystem::is_regular_file(csv)) return fail(std::string(tw::msgImportSourceNotFound));
+
+  // The whole CSV file is checked before the password file's passphrase is asked for.
+  auto onUnmappable = [&](const std::string& message) {
+    return ask.Show(message + "\rReplace it, and every other such character, with \"?\"?",
+                    "Confirmation", lx::MsgKind::Confirmation,
+                    lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
+  };
+  int answer = -1; // the question is asked once per command
+  tw::TUnmappableCharEvent askOnce = [&](const std::string& message) {
+    if (answer < 0) answer = onUnmappable(message) ? 1 : 0;
+    return answer == 1;
+  };
+  tw::TCSVFields header;
+  try {
+    settings.Encoding = tw::DetectImportEncoding(csv);
+    header = tw::LoadImportFile(csv, settings, askOnce).Header;
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  if (header.size() < 2) return fail(std::string(tw::msgImportNoHeader));
+
+  settings.Map.SetFieldsFromText(tw::TCSVFieldMap::Native, tw::kNativeCSVFieldsText);
+  settings.Map.SetFields(tw::TCSVFieldMap::Foreign, header);
+  const std::string mapArg = args.Value("map").value_or("auto");
+  if (mapArg == "auto") {
+    if (auto known = tw::RecogniseExport(header)) {
+      ctx.out << "Recognised: " << known->Name << " export\n";
+      settings.Map.SetMapping(known->Mapping);
+      settings.HeaderIsNames = true;
+      settings.KeepLineBreaks = known->LineBreakEncoding.empty();
+      settings.OtherColumnsToMemo = true;
+      settings.IgnoredColumns = known->Ignored;
+      if (!known->DateFieldFormat.empty())
+        settings.Options.DateFieldFormat = known->DateFieldFormat;
+      if (!known->LineBreakEncoding.empty())
+        settings.Options.LineBreakEncoding = known->LineBreakEncoding;
+    } else {
+      settings.Map.SetMapping(MappingByNativeNames(settings.Map));
+      const auto& m = settings.Map.Mapping();
+      if (std::all_of(m.begin(), m.end(), [](const auto& e) { return e.empty(); }))
+        return fail("The CSV file's header line is no known export and names none of "
+                    "Tallowin's fields; give a mapping file with --map.");
+    }
+  } else {
+    try {
+      if (!settings.Map.LoadMapping(mapArg))
+        return fail("The mapping file \"" + mapArg + "\" does not exist.");
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+    if (!settings.Map.IsMappingValid())
+      return fail("The mapping file \"" + mapArg + "\" maps no column of the CSV file.");
+  }
+  if (auto format = args.Value("date-format")) settings.Options.DateFieldFormat = *format;
+
+  PassFileDocument doc(ctx, ask, dryRun ? FileAccess::Read : FileAccess::Write);
+  if (!OpenPassFile(path, doc)) return 1;
+  if (auto category = args.Value("default-category")) {
+    auto index = CategoryArgument(*category, doc.Categories);
+    if (!index) {
+      ctx.err << "tallowin-cli: no category \"" << TerminalText(*category)
+              << "\" (a number from 1 to 30, or a category's name)\n";
+      return 2;
+    }
+    settings.Options.DefaultCategory = *index;
+  }
+  settings.Categories = &doc.Categories;
+
+  tw::TImportResult result;
+  try {
+    result = tw::RunImport(csv, settings, lx::Now(), askOnce);
+  } catch (const std::exception& e) {
+    return fail(std::string("Cannot import data: ") + e.what());
+  }
+
+  auto& list = *doc.Accounts;
+  tw::TAccountNameIndex names(list);
+  lx::AnsiString original;
+  tw::TImportTarget target;
+  target.OnCheckAccountName = [&](lx::AnsiString& name) {
+    original = name;
+    tw::MakeImportNameUnique(
+        [&](lx::AnsiStringView candidate) { return names.IndexOfName(candidate) >= 0; }, name);
+    return true;
+  };
+  target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> account) {
+    const int index = list.Add(std::move(account));
+    names.Added(index);
+    const lx::AnsiString& name = list.Items(index).Name;
+    if (dryRun) ctx.out << "add: " << AnsiTerminalText(name) << '\n';
+    if (name != original)
+      ctx.out << "renamed: \"" << AnsiTerminalText(original) << "\" to \"" << AnsiTerminalText(name)
+              << "\"\n";
+    return true;
+  };
+  target.OnUndoAccounts = [&](int count) {
+    for (int i = 0; i < count && list.Count() > 0; ++i)
+      list.Delete(list.Count() - 1);
+  };
+  const tw::TTransferCounts counts = tw::TransferImport(result.Accounts, target);
+
+  if (result.DateErrors > 0)
+    ctx.err << TerminalText(lx::Format("Error occurred while importing dates. Date values in "
+                                       "imported accounts may not be correct. Number of errors: "
+                                       "%d. Last error message: %s",
+                                       {std::to_string(result.DateErrors), result.LastDateError}))
+            << '\n';
+  if (dryRun) {
+    ctx.out << "Dry run: " << counts.Accepted << " accounts would be imported; "
+            << TerminalText(path) << " is unchanged.\n";
+    return 0;
+  }
+  if (counts.Accepted > 0) {
+    doc.Info.Modified = true;
+    if (!SavePassFile(doc)) return 1;
+  }
+  ctx.out << lx::Format("Successfully extracted %d accounts, of which %d have been imported. %d "
+                        "accounts were rejected.",
+                        {std::to_string(result.Accounts.size()), std::to_string(counts.Accepted),
+                         std::to_string(counts.Rejected)})
+          << '\n';
+  return 0;
+}
+
+} // namespace cli

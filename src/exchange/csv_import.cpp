@@ -1,0 +1,470 @@
+// Reading a CSV file for the import: the test load, the run that builds the accounts, dates,
+// memos, categories, UTF-8 input, and the hand-over to the open file.
+#include "exchange/csv_import.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "core/category_table.h"
+#include "lx/ansi_case.h"
+#include "lx/char_codes.h"
+#include "lx/charset.h"
+#include "lx/datetime_parse.h"
+#include "lx/error.h"
+#include "lx/strings.h"
+
+namespace tw {
+namespace {
+
+constexpr unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
+
+// A failure that already carries its record number.
+class ERecordError : public lx::Error {
+public:
+  using lx::Error::Error;
+};
+
+[[noreturn]] void RecordFail(int record, const std::string& message) {
+  throw ERecordError(lx::Format(msgImportRecordF, {std::to_string(record), message}));
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Checks UTF-8 a piece at a time; `pending` carries the continuation bytes still expected.
+class TUtf8Validator {
+public:
+  void Feed(const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n && valid_; ++i) {
+      const unsigned char c = p[i];
+      if (pending_ > 0) {
+        if ((c & 0xC0) != 0x80 || c < min_ || c > max_) {
+          valid_ = false;
+          break;
+        }
+        min_ = 0x80;
+        max_ = 0xBF;
+        --pending_;
+        continue;
+      }
+      if (c < 0x80) continue;
+      nonAscii_ = true;
+      min_ = 0x80;
+      max_ = 0xBF;
+      if (c >= 0xC2 && c <= 0xDF)
+        pending_ = 1;
+      else if (c >= 0xE0 && c <= 0xEF) {
+        pending_ = 2;
+        if (c == 0xE0) min_ = 0xA0;
+        if (c == 0xED) max_ = 0x9F; // no surrogates
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        pending_ = 3;
+        if (c == 0xF0) min_ = 0x90;
+        if (c == 0xF4) max_ = 0x8F;
+      } else
+        valid_ = false;
+    }
+  }
+  bool Utf8() const { return valid_ && pending_ == 0 && nonAscii_; }
+  bool Valid() const { return valid_; }
+
+private:
+  int pending_ = 0;
+  unsigned char min_ = 0x80, max_ = 0xBF;
+  bool valid_ = true;
+  bool nonAscii_ = false;
+};
+
+// One UTF-8 character at p (valid input assumed, else one byte); its code point and length.
+char32_t DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (i + extra >= text.size() + (extra ? 0 : 1)) extra = 0;
+  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  length = static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+std::string HexCodePoint(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+lx::AnsiString Trimmed(lx::AnsiStringView value) {
+  std::size_t begin = 0, end = value.size();
+  while (begin < end && static_cast<unsigned char>(value[begin]) <= 32)
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(value[end - 1]) <= 32)
+    --end;
+  return lx::AnsiString(value.substr(begin, end - begin));
+}
+
+lx::AnsiString Replaced(lx::AnsiStringView text, lx::AnsiStringView what, lx::AnsiStringView with) {
+  lx::AnsiString out;
+  std::size_t from = 0;
+  for (;;) {
+    const auto at = text.find(what, from);
+    if (at == lx::AnsiStringView::npos) break;
+    out.append(text.substr(from, at - from)).append(with);
+    from = at + what.size();
+  }
+  return out.append(text.substr(from));
+}
+
+lx::AnsiString CRLFLineBreaks(lx::AnsiStringView text) {
+  lx::AnsiString out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out.append("\r\n");
+      if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c)
+        ++i;
+    } else
+      out.push_back(c);
+  }
+  return out;
+}
+
+bool SameName(lx::AnsiStringView a, std::string_view b) {
+  return lx::AnsiLowerCase(a) == lx::AnsiLowerCase(lx::AnsiFromBytes(b));
+}
+
+// The parse shared by the load and the run: header, checks and the conversion of each record.
+class TImportReader {
+public:
+  TImportReader(const TImportSettings& settings, const TUnmappableCharEvent& onUnmappable,
+                TImportResult& result)
+      : settings_(settings), onUnmappable_(onUnmappable), result_(result) {}
+
+  // Calls `onData` for every data record (converted to Windows-1252).
+  template <class F> void Read(const std::string& fileName, F onData) {
+    if (!FileExists(fileName)) throw lx::Error(std::string(msgImportSourceNotFound));
+    TCSVParser parser;
+    parser.SetOptions(&settings_.Dialect);
+    parser.RejectUnterminatedQuote = true;
+    if (settings_.KeepLineBreaks) parser.SetLinebreakReplacement(lx::Ansi("\r\n"));
+    parser.OnListDataAvailable = [&](TCSVParser& p, const TCSVFields& data) {
+      const int record = p.RecordCount();
+      const TCSVFields& fields = Check(record, data);
+      if (record == 1) {
+        result_.Header = fields;
+        if (settings_.Options.SkipFirstLine || settings_.HeaderIsNames) return;
+      }
+      onData(p, record, fields);
+    };
+
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file)
+      throw lx::Error(lx::Format("Cannot open file \"%s\". %s", {fileName, std::strerror(errno)}));
+    if (settings_.Encoding == TImportEncoding::Utf8) {
+      char head[3] = {};
+      file.read(head, 3);
+      if (file.gcount() < 3 || std::memcmp(head, kBom, 3) != 0) {
+        file.clear();
+        file.seekg(0);
+      }
+    }
+    try {
+      parser.ParseStream(file);
+    } catch (const ERecordError&) {
+      throw;
+    } catch (const lx::Error& e) {
+      RecordFail(parser.RecordCount() + 1, e.what());
+    }
+  }
+
+private:
+  // The record as Windows-1252: itself, or its conversion from UTF-8.
+  const TCSVFields& Check(int record, const TCSVFields& fields) {
+    for (const auto& field : fields)
+      if (field.find('\0') != lx::AnsiString::npos)
+        throw ERecordError(lx::Format(msgImportNotTextF, {std::to_string(record)}));
+    if (record > 1 && !result_.Header.empty() && fields.size() > result_.Header.size())
+      throw ERecordError(lx::Format(msgImportTooManyFieldsF,
+                                    {std::to_string(record), std::to_string(fields.size()),
+                                     std::to_string(result_.Header.size())}));
+    if (settings_.Encoding != TImportEncoding::Utf8) return fields;
+    converted_.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      converted_[i] = Convert(record, i, fields[i]);
+    return converted_;
+  }
+
+  lx::AnsiString Convert(int record, std::size_t column, const lx::AnsiString& field) {
+    const auto bytes = lx::AnsiBytes(field);
+    if (auto ansi = lx::Utf8ToAnsi(bytes)) return std::move(*ansi);
+    lx::AnsiString out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      std::size_t length = 1;
+      const char32_t cp = DecodeUtf8(bytes, i, length);
+      const int code = lx::CodePointToAnsi(cp);
+      if (code >= 0) {
+        out.push_back(static_cast<char>(code));
+      } else {
+        if (replace_ < 0) {
+          const std::string name = record > 1 && column < result_.Header.size()
+                                       ? lx::AnsiToUtf8(result_.Header[column])
+                                       : std::to_string(column + 1);
+          const std::string message = lx::Format(
+              msgImportUnmappableCharF, {std::to_string(record), name,
+                                         std::string(bytes.substr(i, length)), HexCodePoint(cp)});
+          replace_ = onUnmappable_ && onUnmappable_(message) ? 1 : 0;
+          if (!replace_) throw ERecordError(message);
+        }
+        out.push_back('?');
+        ++result_.ReplacedChars;
+      }
+      i += length;
+    }
+    return out;
+  }
+
+  const TImportSettings& settings_;
+  const TUnmappableCharEvent& onUnmappable_;
+  TImportResult& result_;
+  TCSVFields converted_;
+  int replace_ = -1;
+};
+
+} // namespace
+
+TImportEncoding DetectImportEncoding(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file)
+    throw lx::Error(lx::Format("Cannot open file \"%s\". %s", {fileName, std::strerror(errno)}));
+  std::vector<unsigned char> buffer(1 << 16);
+  TUtf8Validator validator;
+  bool first = true;
+  while (file) {
+    file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    const auto n = static_cast<std::size_t>(file.gcount());
+    if (n == 0) break;
+    if (first && n >= 3 && std::memcmp(buffer.data(), kBom, 3) == 0) return TImportEncoding::Utf8;
+    first = false;
+    validator.Feed(buffer.data(), n);
+    if (!validator.Valid()) return TImportEncoding::Ansi;
+  }
+  return validator.Utf8() ? TImportEncoding::Utf8 : TImportEncoding::Ansi;
+}
+
+lx::TDateTime ParseImportDate(std::string_view value, std::string_view dateFieldFormat) {
+  if (dateFieldFormat.empty() || value.empty()) return 0;
+  auto equalsLower = [](std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(),
+                      [](char a, char b) { return lx::AnsiLowerChar(a) == b; });
+  };
+  if (equalsLower(value, "never")) return 0;
+  if (equalsLower(dateFieldFormat, kEpochMillisDateFormat)) {
+    long long ms = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (ec != std::errc() || end != value.data() + value.size() || ms < 0)
+      throw lx::EConvertError(lx::Format(
+          lx::msgEDateFormatInvalidStrF.substr(lx::msgEDateFormatInvalidStrF.find('|') + 1),
+          {value, kEpochMillisDateFormat}));
+    return lx::FromTimeT(static_cast<std::time_t>(ms / 1000), static_cast<int>(ms % 1000));
+  }
+  // The field letters are read in lower case.
+  if (std::none_of(dateFieldFormat.begin(), dateFieldFormat.end(),
+                   [](char c) { return c != lx::AnsiLowerChar(c); }))
+    return lx::ParseDateTimeByFormat(value, dateFieldFormat);
+  const auto lower = lx::AnsiLowerCase(lx::AnsiFromBytes(dateFieldFormat));
+  return lx::ParseDateTimeByFormat(value, lx::AnsiBytes(lower));
+}
+
+namespace {
+
+using TColumns = std::array<int, kNativeCSVFieldCount>;
+
+// The column of each native field, looked up once for a whole run.
+TColumns ColumnsOf(const TCSVFieldMap& map) {
+  TColumns columns;
+  for (int i = 0; i < kNativeCSVFieldCount; ++i)
+    columns[i] = map.ForeignIndexOf(i);
+  return columns;
+}
+
+std::unique_ptr<TAccount> Build(const TCSVFields& record, const TImportSettings& settings,
+                                const TColumns& columns, bool linebreakReplaced, lx::TDateTime now,
+                                TImportResult& result) {
+  auto account = std::make_unique<TAccount>(now);
+  const auto& map = settings.Map;
+  const auto& options = settings.Options;
+  bool nameSet = false;
+  std::vector<bool> used(settings.OtherColumnsToMemo ? record.size() : 0);
+  auto dateOf = [&](const lx::AnsiString& value) -> lx::TDateTime {
+    try {
+      return ParseImportDate(lx::AnsiBytes(value), options.DateFieldFormat);
+    } catch (const lx::Error& e) {
+      if (options.StopOnDateError) throw;
+      ++result.DateErrors;
+      result.LastDateError = e.what();
+      return 0;
+    }
+  };
+
+  for (int i = 0; i < kNativeCSVFieldCount; ++i) {
+    const int column = columns[i];
+    if (column < 0) continue;
+    if (column < static_cast<int>(used.size())) used[column] = true;
+    lx::AnsiString value =
+        Trimmed(column < static_cast<int>(record.size()) ? lx::AnsiStringView(record[column])
+                                                         : lx::AnsiStringView());
+    if (settings.KeepLineBreaks && i != nfMemo)
+      value = lx::AnsiString(lx::AnsiFromBytes(lx::LineBreaksToBlanks(lx::AnsiBytes(value))));
+    switch (i) {
+    case nfAccount:
+      account->Name = std::move(value);
+      nameSet = true;
+      break;
+    case nfUsername: account->Username = std::move(value); break;
+    case nfPassphrase: account->Passphrase = std::move(value); break;
+    case nfURL: account->URL = std::move(value); break;
+    case nfEmail: account->Email = std::move(value); break;
+    case nfNote: account->Note = std::move(value); break;
+    case nfCategory: {
+      int category = -1;
+      const auto text = lx::AnsiBytes(value);
+      if (lx::IsIntegerText(text)) {
+        int number = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec == std::errc() && end == text.data() + text.size()) category = number - 1;
+      } else if (settings.Categories) {
+        category = settings.Categories->IndexOfCategoryName(value);
+      }
+      account->Category = IsCategoryIndex(category) ? category : options.DefaultCategory;
+      break;
+    }
+    case nfCreated: {
+      const auto date = dateOf(value);
+      account->Created = date == 0 ? now : date;
+      break;
+    }
+    case nfExpires: account->Expires = dateOf(value); break;
+    case nfMemo:
+      if (settings.KeepLineBreaks)
+        account->Memo = CRLFLineBreaks(value);
+      else if (linebreakReplaced || options.LineBreakEncoding == "\\n") {
+        if (value.find('\\') == lx::AnsiString::npos)
+          account->Memo = std::move(value); // no escape to decode
+        else
+          account->Memo =
+              lx::AnsiString(lx::AnsiFromBytes(lx::BackslashDecode(lx::AnsiBytes(value))));
+      } else if (!options.LineBreakEncoding.empty())
+        account->Memo =
+            Replaced(value, lx::AnsiFromBytes(options.LineBreakEncoding), lx::Ansi("\r\n"));
+      else
+        account->Memo = std::move(value);
+      break;
+    }
+  }
+  if (!nameSet) account->Name = account->Username;
+
+  if (settings.OtherColumnsToMemo) {
+    const auto& header = map.Fields(TCSVFieldMap::Foreign);
+    for (std::size_t c = 0; c < record.size() && c < header.size(); ++c) {
+      if (used[c]) continue;
+      const auto& name = header[c];
+      if (std::any_of(settings.IgnoredColumns.begin(), settings.IgnoredColumns.end(),
+                      [&](const std::string& ignored) { return SameName(name, ignored); }))
+        continue;
+      const auto value = Trimmed(record[c]);
+      if (value.empty()) continue;
+      if (!account->Memo.empty()) account->Memo.append("\r\n");
+      account->Memo.append(Trimmed(name)).append(": ").append(CRLFLineBreaks(value));
+    }
+  }
+  return account;
+}
+
+} // namespace
+
+std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
+                                             const TImportSettings& settings,
+                                             bool linebreakReplaced, lx::TDateTime now,
+                                             TImportResult& result) {
+  return Build(record, settings, ColumnsOf(settings.Map), linebreakReplaced, now, result);
+}
+
+TImportResult LoadImportFile(const std::string& fileName, const TImportSettings& settings,
+                             const TUnmappableCharEvent& onUnmappable) {
+  TImportResult result;
+  TImportReader reader(settings, onUnmappable, result);
+  const auto max = static_cast<std::size_t>(std::max(0, settings.Options.MaxTestRecords));
+  reader.Read(fileName, [&](TCSVParser&, int, const TCSVFields& fields) {
+    if (result.TestRecords.size() < max) result.TestRecords.push_back(fields);
+  });
+  return result;
+}
+
+TImportResult RunImport(const std::string& fileName, const TImportSettings& settings,
+                        lx::TDateTime now, const TUnmappableCharEvent& onUnmappable) {
+  TImportResult result;
+  TImportReader reader(settings, onUnmappable, result);
+  const TColumns columns = ColumnsOf(settings.Map);
+  reader.Read(fileName, [&](TCSVParser& parser, int record, const TCSVFields& fields) {
+    const int dateErrors = result.DateErrors;
+    try {
+      result.Accounts.push_back(
+          Build(fields, settings, columns, parser.LinebreakReplaced(), now, result));
+    } catch (const lx::Error& e) {
+      RecordFail(record, e.what());
+    }
+    if (result.DateErrors != dateErrors)
+      result.LastDateError =
+          lx::Format(msgImportRecordF, {std::to_string(record), result.LastDateError});
+  });
+  if (result.Header.size() < 2) throw lx::Error(std::string(msgImportNoHeader));
+  if (result.Accounts.empty()) throw lx::Error(std::string(msgImportNoAccounts));
+  return result;
+}
+
+TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
+                               const TImportTarget& target) {
+  if (!target.OnAddAccount) throw lx::Error(std::string(msgImportCannotTransfer));
+  TTransferCounts counts;
+  int added = 0;
+  try {
+    for (auto& account : accounts) {
+      if (target.OnCheckAccountName && !target.OnCheckAccountName(account->Name)) {
+        ++counts.Rejected;
+        continue;
+      }
+      if (target.OnAddAccount(std::move(account))) {
+        ++counts.Accepted;
+        ++added;
+      } else
+        ++counts.Rejected;
+    }
+  } catch (...) {
+    if (added && target.OnUndoAccounts) target.OnUndoAccounts(added);
+    throw;
+  }
+  return counts;
+}
+
+void MakeImportNameUnique(const std::function<bool(lx::AnsiStringView)>& nameTaken,
+                          lx::AnsiString& name) {
+  if (name.empty()) name = lx::Ansi("Unnamed");
+  if (!nameTaken(name)) return;
+  for (int n = 2;; ++n) {
+    auto candidate = name + lx::Ansi(" (" + std::to_string(n) + ")");
+    if (!nameTaken(candidate)) {
+      name = std::move(candidate);
+      return;
+    }
+  }
+}
+
+} // namespace tw

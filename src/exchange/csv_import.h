@@ -1,0 +1,144 @@
+// Importing accounts from a delimited text file: the header and test load, building one account
+// per record through a column mapping, the exports of other password managers recognised by their
+// header line, UTF-8 input, and handing the built accounts to the open file all at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/account.h"
+#include "exchange/csv_field_map.h"
+#include "exchange/csv_parser.h"
+#include "exchange/import_options.h"
+
+namespace tw {
+
+class TCategoryTable;
+
+inline constexpr std::string_view msgImportSourceNotFound =
+    "Source file not found. Please specify a valid filename.";
+inline constexpr std::string_view msgImportNoHeader =
+    "Could not extract header fields from CSV file.";
+inline constexpr std::string_view msgImportNoAccounts =
+    "No accounts imported from source file. Check CSV import settings.";
+inline constexpr std::string_view msgImportCannotTransfer =
+    "Cannot transfer imported accounts to file. Make sure a valid password file is open.";
+inline constexpr std::string_view msgImportRecordF = "Record %d: %s";
+inline constexpr std::string_view msgImportNotTextF =
+    "The file is not a text file: record %d holds a character of code 0.";
+inline constexpr std::string_view msgImportTooManyFieldsF =
+    "Record %d has %d fields, more than the %d fields of the header line.";
+inline constexpr std::string_view msgImportUnmappableCharF =
+    "Record %d, field \"%s\": the character \"%s\" (U+%s) cannot be stored in a password file.";
+
+// The date format of exports that write milliseconds since 1 January 1970 (UTC).
+inline constexpr std::string_view kEpochMillisDateFormat = "ms since 1970";
+
+// Another program's CSV export, recognised by its header line.
+struct TKnownExport {
+  std::string Name; // "Firefox", shown as "Recognised: Firefox export"
+  // The foreign column for each native field (empty: unmapped), as the header spells it.
+  TCSVFields Mapping;
+  std::string DateFieldFormat;   // empty when the export writes no dates
+  std::string LineBreakEncoding; // empty: memos keep the line breaks the file holds
+  // Columns that carry nothing worth keeping; the other unmapped columns go to the memo.
+  std::vector<std::string> Ignored;
+};
+
+// The export whose columns the header holds (without regard to case, quotes and surrounding
+// blanks; further columns allowed), or nothing.
+std::optional<TKnownExport> RecogniseExport(const TCSVFields& header);
+
+// How the file's bytes are taken: as Windows-1252, or as UTF-8 converted to it.
+enum class TImportEncoding { Ansi, Utf8 };
+
+// UTF-8 when the file starts with the UTF-8 byte-order mark, or is valid UTF-8 and holds a byte
+// above 127. Throws lx::Error when the file cannot be read.
+TImportEncoding DetectImportEncoding(const std::string& fileName);
+
+// Everything one import run needs besides the file.
+struct TImportSettings {
+  TCSVParseOptions Dialect;
+  TImportOptions Options;
+  TCSVFieldMap Map; // native fields, the header's fields and the mapping
+  TImportEncoding Encoding = TImportEncoding::Ansi;
+  // The header line is never an account (a recognised export's header), whatever SkipFirstLine.
+  bool HeaderIsNames = false;
+  // Line breaks inside quoted fields reach the memo as line breaks (a recognised export).
+  bool KeepLineBreaks = false;
+  // Non-empty unmapped columns are appended to the memo as "name: value" lines, except these.
+  bool OtherColumnsToMemo = false;
+  std::vector<std::string> IgnoredColumns;
+  // Category names are looked up here; without a table only numbers are understood.
+  const TCategoryTable* Categories = nullptr;
+};
+
+// Asked at the first character that Windows-1252 cannot hold: true replaces it and every later
+// one of the run with "?", false stops the run. Without one the run stops.
+using TUnmappableCharEvent = std::function<bool(const std::string& message)>;
+
+// The result of one load or run.
+struct TImportResult {
+  TCSVFields Header;
+  std::vector<TCSVFields> TestRecords;             // load only
+  std::vector<std::unique_ptr<TAccount>> Accounts; // run only
+  int DateErrors = 0;
+  std::string LastDateError;
+  int ReplacedChars = 0;
+};
+
+// Reads the header and up to MaxTestRecords data records; still reads the whole file so that a
+// fault anywhere fails the load. Throws lx::Error with the message (and record number) of the
+// first fault: missing file, not text, more fields than the header, unterminated quote,
+// unconvertible character when not replaced. The header may have any number of fields.
+TImportResult LoadImportFile(const std::string& fileName, const TImportSettings& settings,
+                             const TUnmappableCharEvent& onUnmappable = {});
+
+// Builds one account per data record. Throws as LoadImportFile, and on a date that cannot be
+// read when StopOnDateError is set, and with msgImportNoHeader on a header of fewer than 2 fields;
+// nothing is built then. `now` is the creation date of
+// accounts without one. Throws msgImportNoAccounts when the file has no data record.
+TImportResult RunImport(const std::string& fileName, const TImportSettings& settings,
+                        lx::TDateTime now, const TUnmappableCharEvent& onUnmappable = {});
+
+// One account from one record by the settings' mapping; date errors are counted in `result`.
+std::unique_ptr<TAccount> BuildImportAccount(const TCSVFields& record,
+                                             const TImportSettings& settings,
+                                             bool linebreakReplaced, lx::TDateTime now,
+                                             TImportResult& result);
+
+// The date of one import column: 0 for an empty value or format, or "never". Throws EConvertError.
+lx::TDateTime ParseImportDate(std::string_view value, std::string_view dateFieldFormat);
+
+// What the open file does with each built account.
+struct TImportTarget {
+  // May rename the account; false refuses it.
+  std::function<bool(lx::AnsiString& name)> OnCheckAccountName;
+  // Takes the account over; false when the file refused it.
+  std::function<bool(std::unique_ptr<TAccount> account)> OnAddAccount;
+  // Takes back the last `count` accounts OnAddAccount added, when a transfer fails part-way.
+  std::function<void(int count)> OnUndoAccounts;
+};
+
+struct TTransferCounts {
+  int Accepted = 0;
+  int Rejected = 0;
+};
+
+// Hands the accounts over in order. Throws msgImportCannotTransfer without OnAddAccount. When a
+// callback throws, the accounts added so far are taken back and the failure passed on.
+// The accounts are moved out: each entry is empty afterwards.
+TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
+                               const TImportTarget& target);
+
+// The open file's naming rule for an imported account: an empty name becomes "Unnamed"; a name
+// the list already holds becomes "name (2)", "name (3)", ... the first one not yet taken.
+// `nameTaken` tells whether the open file holds a name, without regard to case.
+void MakeImportNameUnique(const std::function<bool(lx::AnsiStringView)>& nameTaken,
+                          lx::AnsiString& name);
+
+} // namespace tw
