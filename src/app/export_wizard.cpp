@@ -54,13 +54,16 @@ std::optional<TExportProblem> CheckExportRun(const TExportRunFields& f) {
   std::optional<TExportProblem> problem;
   const std::string output = lx::StripQuotes(f.OutputFile);
   if (f.Format == tw::efCSV && f.Delimiter == TExportDelimiter::Other && f.OtherDelimiter.empty())
-    problem = TExportProblem{kExportNoDelimiter, TExportPage::Settings, TExportField::OtherDelimiter};
+    problem =
+        TExportProblem{kExportNoDelimiter, TExportPage::Settings, TExportField::OtherDelimiter};
   if (IsTemplateFormat(f.Format)) {
     const std::string name = lx::StripQuotes(f.TemplateFile);
     if (!FileExists(name))
-      problem = TExportProblem{std::string(kExportNoTemplate) + "\r" + name, std::nullopt, TExportField::None};
+      problem = TExportProblem{std::string(kExportNoTemplate) + "\r" + name, std::nullopt,
+                               TExportField::None};
   }
-  if (output.empty()) problem = TExportProblem{kExportBlankOutput, TExportPage::Files, TExportField::OutputFile};
+  if (output.empty())
+    problem = TExportProblem{kExportBlankOutput, TExportPage::Files, TExportField::OutputFile};
   if (!lx::IsValidFileName(output))
     problem = TExportProblem{kExportInvalidOutput, TExportPage::Files, TExportField::OutputFile};
   if (FolderOf(output).empty())
@@ -171,7 +174,8 @@ void TExportWizard::FormatChanged() {
   if (!view_) return;
   ApplyFormat();
   const std::string output = lx::StripQuotes(view_->OutputFile());
-  if (!output.empty()) view_->SetOutputFile(ChangeFileExtension(output, ExportExtension(CurrentFormat())));
+  if (!output.empty())
+    view_->SetOutputFile(ChangeFileExtension(output, ExportExtension(CurrentFormat())));
 }
 
 void TExportWizard::ShowPage(TExportPage page) {
@@ -183,8 +187,8 @@ void TExportWizard::ShowPage(TExportPage page) {
 void TExportWizard::ApplyButtons() {
   const bool ready = page_ == TExportPage::Ready;
   view_->SetVisible(TExportControl::TitlePanel, page_ != TExportPage::Welcome);
-  for (TExportControl c : {TExportControl::Back, TExportControl::Next, TExportControl::Cancel,
-                           TExportControl::Help})
+  for (TExportControl c :
+       {TExportControl::Back, TExportControl::Next, TExportControl::Cancel, TExportControl::Help})
     view_->SetVisible(c, !ready);
   view_->SetVisible(TExportControl::Finish, ready);
   view_->SetEnabled(TExportControl::Back,
@@ -203,8 +207,7 @@ void TExportWizard::NextClicked() {
     else if (IsTemplateFormat(CurrentFormat()) && view_->TemplateFile().empty())
       missing = kExportSelectTemplate;
     if (missing) {
-      ask_.Show(missing, kExportInfoRequiredCaption, lx::MsgKind::Information,
-                lx::MsgButtons::Ok);
+      ask_.Show(missing, kExportInfoRequiredCaption, lx::MsgKind::Information, lx::MsgButtons::Ok);
       return;
     }
   }
@@ -323,13 +326,13 @@ void TExportWizard::StartRun() {
   const std::string output = lx::StripQuotes(fields.OutputFile);
   const std::string templateFile = lx::StripQuotes(fields.TemplateFile);
 
-  if (FileExists(output) && ask_.Show(kExportOverwrite, kExportOverwriteCaption,
-                                      lx::MsgKind::Confirmation,
-                                      lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
+  if (FileExists(output) &&
+      ask_.Show(kExportOverwrite, kExportOverwriteCaption, lx::MsgKind::Confirmation,
+                lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
     return Stop(TExportPage::Files, TExportField::OutputFile);
-  if (options_.IncludePass && ask_.Show(kExportIncludePass, "Confirmation",
-                                        lx::MsgKind::Confirmation,
-                                        lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
+  if (options_.IncludePass &&
+      ask_.Show(kExportIncludePass, "Confirmation", lx::MsgKind::Confirmation,
+                lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
     return;
   if (FileExists(output)) options_.LastExportFolder = FolderOf(output);
 

@@ -28,8 +28,8 @@ inline constexpr const char* kExportDescription =
     "This wizard writes the accounts of the open password file to a file: delimited text, plain "
     "text, HTML, an INI-style file or a template of your own.";
 // The title panel's text by page number; the welcome page has no title panel.
-inline constexpr const char* kExportPageTitles[] = {
-    "", "Select file type you want to export", "Custom settings", "Working ..", "Ready"};
+inline constexpr const char* kExportPageTitles[] = {"", "Select file type you want to export",
+                                                    "Custom settings", "Working ..", "Ready"};
 inline constexpr const char* kExportFormatNames[tw::kExportFormatCount] = {
     "Text file with separators (CSV)",
     "Plain text file",

@@ -284,9 +284,7 @@ void TForm_Export::SetOtherDelimiter(const std::string& text) {
   otherEdit_->setText(QString::fromStdString(text));
 }
 
-bool TForm_Export::Checked(app::TExportCheck check) const {
-  return checks_.at(check)->isChecked();
-}
+bool TForm_Export::Checked(app::TExportCheck check) const { return checks_.at(check)->isChecked(); }
 void TForm_Export::SetChecked(app::TExportCheck check, bool checked) {
   checks_.at(check)->setChecked(checked);
 }

@@ -996,14 +996,14 @@ void TForm_Main::RunExportWizard() {
   if (!controller_->CheckState(true, false, true)) return;
   app::TDocumentSession& session = controller_->Session();
   const app::ProgramFiles& files = options_->Files();
-  app::TExportStart start{*session.Accounts,         controller_->Categories().Names(),
-                          session.Info,              controller_->Filtered(),
-                          files.OptionsFileName,     files.ProgramFolder};
+  app::TExportStart start{*session.Accounts,     controller_->Categories().Names(),
+                          session.Info,          controller_->Filtered(),
+                          files.OptionsFileName, files.ProgramFolder};
   controller_->BeginDialog();
   try {
-    ui::RunExportWizard(std::move(start),
-                        {*ask_, *fileDialogs_, lx::CurrentClock(), [this](int) { ShowUserGuide(); }},
-                        this);
+    ui::RunExportWizard(
+        std::move(start),
+        {*ask_, *fileDialogs_, lx::CurrentClock(), [this](int) { ShowUserGuide(); }}, this);
   } catch (...) {
     controller_->EndDialog();
     throw;

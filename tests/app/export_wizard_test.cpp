@@ -95,8 +95,9 @@ protected:
   }
 
   app::TExportWizard& Open(bool filterOn = false) {
-    app::TExportStart start{accounts, tw::FactoryCategoryNames(), tw::TPassFileInfo(), filterOn,
-                            optionsFile, "/program/"};
+    app::TExportStart start{
+        accounts,   tw::FactoryCategoryNames(), tw::TPassFileInfo(), filterOn, optionsFile,
+        "/program/"};
     wizard.emplace(std::move(start), ask, files, clock);
     wizard->Writer = [this](const tw::TExportOptions& o, const tw::TExportSource& source,
                             const std::string& output, const std::string& templateFile,
@@ -440,8 +441,8 @@ TEST_F(ExportWizard, RunTakesTheOptionsFromTheControls) {
   ToSettings("'" + Output() + "'");
   s.delimiter = TExportDelimiter::Other;
   s.other = "|";
-  for (auto c : {TExportCheck::IncludeSummary, TExportCheck::IncludeMemo,
-                 TExportCheck::OnlyVisible, TExportCheck::OnlyUnexpired})
+  for (auto c : {TExportCheck::IncludeSummary, TExportCheck::IncludeMemo, TExportCheck::OnlyVisible,
+                 TExportCheck::OnlyUnexpired})
     s.checked[c] = true;
   ask.Answer(MsgAnswer::Yes);
   wizard->NextClicked();

@@ -102,8 +102,9 @@ TEST_F(ExportWizardForm, EveryControlHasAnAccessibleName) {
   Run([](QWidget* form) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
       if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-          qobject_cast<QComboBox*>(w) || qobject_cast<QProgressBar*>(w))
+          qobject_cast<QComboBox*>(w) || qobject_cast<QProgressBar*>(w)) {
         EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+      }
     }
     EXPECT_EQ(form->windowTitle(), "Export wizard");
     Click(form, "CancelButton");
@@ -131,7 +132,7 @@ TEST_F(ExportWizardForm, AUserExportsToPlainText) {
     EXPECT_TRUE(Find<QCheckBox>(form, "IncludeSummaryCheck")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>(form, "OnlyVisibleCheck")->isEnabled());
     EXPECT_FALSE(Find<QWidget>(form, "CommaRadio")->isEnabled());
-    QTest::mouseClick(Find<QCheckBox>(form, "IncludePassCheck"), Qt::LeftButton);
+    Find<QCheckBox>(form, "IncludePassCheck")->click();
     Click(form, "NextButton");
     EXPECT_EQ(PageOf(form), 4);
     EXPECT_FALSE(Find<QPushButton>(form, "NextButton")->isVisible());
@@ -165,7 +166,7 @@ protected:
     auto list = std::make_unique<tw::TAccountList>();
     for (int category : {0, 1}) {
       auto a = std::make_unique<tw::TAccount>(0.0);
-      a->Name = "Account " + std::to_string(category);
+      a->Name = category == 0 ? "Mail" : "Bank";
       a->Category = category;
       list->Add(std::move(a));
     }
@@ -213,14 +214,13 @@ TEST_F(MainWindowExport, ExportNeedsAccountsShown) {
   EXPECT_EQ(ask.Last().caption, "Warning");
   EXPECT_NE(ask.Last().text.find("no password file is open"), std::string::npos);
 
+  tw::TAccountList none;
+  path = tmp.File("empty.ack");
+  ASSERT_TRUE(testing_support::WriteEncryptedFile(path, "open sesame", none, ask));
   OpenFile(*w);
-  auto& c = w->Controller();
-  c.CategoryFilter.fill(false);
-  c.CategoryFilter[5] = true;
-  c.ApplyCategoryFilter();
-  c.Execute(app::TMainCommand::Export);
-  EXPECT_NE(ask.Last().text.find("empty after applying a filter"), std::string::npos);
-  EXPECT_EQ(ShownWindow("Form_Export"), nullptr);
+  w->Controller().Execute(app::TMainCommand::Export);
+  EXPECT_NE(ask.Last().text.find("the password file is empty"), std::string::npos);
+  EXPECT_EQ(ask.shown.size(), 2u);
 }
 
 TEST_F(MainWindowExport, WizardFollowsTheCategoryFilterAndHoldsTheTrayMenu) {
