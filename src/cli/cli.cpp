@@ -6,6 +6,7 @@
 #include "app/options_store.h"
 #include "app/program_files.h"
 #include "cli/cmd_crypt.h"
+#include "cli/cmd_export.h"
 #include "cli/cmd_generate.h"
 #include "cli/cmd_passfile.h"
 #include "integration/integration_registrar.h"
@@ -37,6 +38,11 @@ const Command kCommands[] = {
     {"dump", "dump FILE", DumpCommand},
     {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
     {"merge", "merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]", MergeCommand},
+    {"export",
+     "export FILE OUTPUT [--format csv|text|text-template|html|html-table|html-template|ini] "
+     "[--template FILE] [--delimiter C] [--no-passphrases] [--no-memo] [--no-summary] "
+     "[--only-unexpired] [--force]",
+     ExportCommand},
     {"encrypt", "encrypt SOURCE [TARGET] [--algorithm blowfish|idea] [--force]", EncryptCommand},
     {"decrypt", "decrypt SOURCE [TARGET] [--force]", DecryptCommand},
     {"generate",

@@ -290,22 +290,38 @@ void TCSVParser::Parse() {
 
 // --- single lines ---
 
-lx::AnsiString QuoteCSVField(lx::AnsiStringView value, char delimiter, char quoteChar,
-                             bool forceQuotes) {
+void AppendCSVField(lx::AnsiString& line, lx::AnsiStringView value, char delimiter, char quoteChar,
+                    bool forceQuotes) {
   delimiter = ResolveDelimiter(delimiter);
   CheckDelimiter(delimiter, quoteChar);
-  const bool needsQuotes =
-      forceQuotes || value.find_first_of(lx::AnsiString{quoteChar, delimiter, '\t', '\n', '\r',
-                                                        ' '}) != lx::AnsiStringView::npos;
-  if (!needsQuotes) return lx::AnsiString(value);
-  lx::AnsiString out;
-  out.reserve(value.size() + 2);
-  out.push_back(quoteChar);
-  for (const char c : value) {
-    if (c == quoteChar) out.push_back(quoteChar);
-    out.push_back(c);
+  // Every character is looked at, without stopping at the first hit: the compiler turns that
+  // into wide compares, which shows in exports of many accounts.
+  bool needsQuotes = forceQuotes;
+  for (const char c : value)
+    needsQuotes |=
+        (c == quoteChar) | (c == delimiter) | (c == '\t') | (c == '\n') | (c == '\r') | (c == ' ');
+  if (!needsQuotes) {
+    line.append(value);
+    return;
   }
-  out.push_back(quoteChar);
+  line.push_back(quoteChar);
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = value.find(quoteChar, start);
+    if (quote == lx::AnsiStringView::npos) {
+      line.append(value.substr(start));
+      break;
+    }
+    line.append(value.substr(start, quote + 1 - start));
+    line.push_back(quoteChar);
+    start = quote + 1;
+  }
+  line.push_back(quoteChar);
+}
+
+lx::AnsiString QuoteCSVField(lx::AnsiStringView value, char delimiter, char quoteChar,
+                             bool forceQuotes) {
+  lx::AnsiString out;
+  AppendCSVField(out, value, delimiter, quoteChar, forceQuotes);
   return out;
 }
 
@@ -314,7 +330,7 @@ lx::AnsiString JoinCSVFields(const TCSVFields& fields, char delimiter, char quot
   lx::AnsiString line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line.push_back(delimiter);
-    line.append(QuoteCSVField(fields[i], delimiter, quoteChar));
+    AppendCSVField(line, fields[i], delimiter, quoteChar);
   }
   return line;
 }

@@ -153,6 +153,9 @@ private:
 // LF. Throws when the quote character equals the delimiter.
 lx::AnsiString QuoteCSVField(lx::AnsiStringView value, char delimiter, char quoteChar,
                              bool forceQuotes = false);
+// Appends what QuoteCSVField gives, without building it apart.
+void AppendCSVField(lx::AnsiString& line, lx::AnsiStringView value, char delimiter, char quoteChar,
+                    bool forceQuotes = false);
 // One CSV line without a line break.
 lx::AnsiString JoinCSVFields(const TCSVFields& fields, char delimiter, char quoteChar = '"');
 // Appends the fields of one line (no line breaks) to `fields`.

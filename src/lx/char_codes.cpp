@@ -112,6 +112,9 @@ std::string BackslashEncode(std::string_view text) {
     if (text[i] == '\r' || text[i] == '\n') {
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "\\n";
+    } else if (const auto c = static_cast<unsigned char>(text[i]);
+               c >= 33 && c != '"' && c != '\'' && c != '\\') {
+      out += text[i]; // most characters stand for themselves: no code text to build
     } else {
       out += CharToCodeText(text[i]);
     }

@@ -2,8 +2,8 @@
 #include "lx/datetime_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "lx/regional.h"
 
@@ -199,10 +199,16 @@ private:
     out_.append(text.substr(0, std::min(room, text.size())));
   }
 
+  // Zero-padded to at least `digits`; to_chars, because exports format two dates per account.
   void PutNumber(int value, int digits) {
     char buffer[16];
-    int n = std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
-    Put(std::string_view(buffer, static_cast<std::size_t>(n)));
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? -value : value).ptr;
+    const std::size_t length = static_cast<std::size_t>(end - buffer);
+    if (value < 0) Put("-");
+    for (std::size_t width = length + (value < 0 ? 1 : 0); width < static_cast<std::size_t>(digits);
+         ++width)
+      Put("0");
+    Put(std::string_view(buffer, length));
   }
 
   DateParts date_;

@@ -1,0 +1,179 @@
+// tallowin-cli export: the checks the export wizard makes of its file names, answered from the
+// command line, then the one export writer over the opened file.
+#include "cli/cmd_export.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "app/merge.h"
+#include "cli/passfile_document.h"
+#include "exchange/export_writer.h"
+#include "lx/char_codes.h"
+#include "lx/clock.h"
+#include "lx/error.h"
+#include "lx/file_info.h"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExportUsage =
+    "usage: tallowin-cli export FILE OUTPUT "
+    "[--format csv|text|text-template|html|html-table|html-template|ini] [--template FILE] "
+    "[--delimiter C] [--no-passphrases] [--no-memo] [--no-summary] [--only-unexpired] [--force]";
+
+// In the order of the export format numbers.
+constexpr const char* kFormatNames[tw::kExportFormatCount] = {
+    "csv", "text", "text-template", "html", "html-table", "html-template", "ini"};
+
+// Lists shorter than this finish before a progress line could be read.
+constexpr int kProgressFrom = 10000;
+
+bool UsesTemplate(std::uint8_t format) {
+  return format == tw::efTextTemplate || format == tw::efHtmlTemplate;
+}
+
+void ShowError(lx::IAsk& ask, const std::string& text) {
+  ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
+}
+
+// One character as it is, or its code text (\t for a tab, $3B, ...).
+std::optional<char> DelimiterNamed(const std::string& text) {
+  if (text.size() == 1) return text[0];
+  try {
+    if (!text.empty()) return lx::CodeTextToChar(text);
+  } catch (const lx::EConvertError&) {
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+tw::TExportOptions ReadExportDefaults(const app::ProgramFiles& files, std::ostream& err) {
+  tw::TExportOptions options;
+  tw::SetDefaultExportOptions(options, files.ProgramFolder);
+  if (files.OptionsFileName.empty()) return options;
+  tw::TExportOptions read = options;
+  try {
+    if (tw::LoadExportOptions(files.OptionsFileName, read)) options = read;
+  } catch (const std::exception& e) {
+    err << "tallowin-cli: " << TerminalText(e.what()) << '\n';
+  }
+  return options;
+}
+
+int ExportCommand(Context& ctx) {
+  ParsedArgs args =
+      ParseArgs(ctx.args, {"format", "template", "delimiter"},
+                {"no-passphrases", "no-memo", "no-summary", "only-unexpired", "force"});
+  if (args.positional.size() != 2) {
+    ctx.err << kExportUsage << '\n';
+    return 2;
+  }
+  tw::TExportOptions options = ReadExportDefaults(app::LocateProgramFiles({}, false), ctx.err);
+  if (options.Export_Format >= tw::kExportFormatCount) options.Export_Format = tw::efCSV;
+  if (auto name = args.Value("format")) {
+    auto found = std::find(std::begin(kFormatNames), std::end(kFormatNames), *name);
+    if (found == std::end(kFormatNames)) {
+      ctx.err << "tallowin-cli: unknown export format \"" << TerminalText(*name) << "\"\n"
+              << kExportUsage << '\n';
+      return 2;
+    }
+    options.Export_Format = static_cast<std::uint8_t>(found - std::begin(kFormatNames));
+  }
+  CliAsk ask(ctx);
+  if (auto text = args.Value("delimiter")) {
+    if (text->empty()) {
+      ShowError(ask, "Delimiter not specified.");
+      return 2;
+    }
+    auto delimiter = DelimiterNamed(*text);
+    if (!delimiter) {
+      ctx.err << "tallowin-cli: \"" << TerminalText(*text)
+              << "\" is not one character nor the code text of one (\\t, $3B)\n";
+      return 2;
+    }
+    options.Delimiter = *delimiter;
+  }
+  // The command line answers the wizard's passphrase question with its flag.
+  options.IncludePass = !args.Has("no-passphrases");
+  if (args.Has("no-memo")) options.IncludeMemo = false;
+  if (args.Has("no-summary")) options.IncludeSummary = false;
+  if (args.Has("only-unexpired")) options.OnlyUnexpired = true;
+  // Nothing hides accounts here: there is no category filter.
+  options.OnlyVisible = false;
+
+  // The names are checked before any passphrase is asked.
+  const std::string templateFile = args.Value("template").value_or("");
+  if (UsesTemplate(options.Export_Format)) {
+    std::error_code ec;
+    if (templateFile.empty() || !fs::is_regular_file(templateFile, ec)) {
+      ShowError(ask, "Template file does not exist or filename is blank:\r" + templateFile);
+      return 1;
+    }
+  } else if (args.Has("template")) {
+    ctx.err << "tallowin-cli: --template goes with --format text-template or html-template\n";
+    return 2;
+  }
+  if (args.positional[1].empty()) {
+    ShowError(ask, "Output file name must not be left blank");
+    return 1;
+  }
+  const std::string path = args.positional[0];
+  const std::string output = fs::absolute(args.positional[1]).string();
+  std::error_code ec;
+  if (!lx::IsValidFileName(output) || fs::is_directory(output, ec)) {
+    ShowError(ask, "Invalid output file name");
+    return 1;
+  }
+  if (fs::equivalent(path, output, ec)) {
+    ctx.err << "tallowin-cli: the export would replace the password file \"" << TerminalText(path)
+            << "\" itself\n";
+    return 1;
+  }
+  if (fs::exists(output, ec) && !args.Has("force")) {
+    const bool yes =
+        ctx.passphrases.Interactive() &&
+        ask.Show("Output file already exists. Overwrite the existing file?", "Confirm overwrite",
+                 lx::MsgKind::Confirmation, lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
+    if (!yes) {
+      ctx.err << "tallowin-cli: \"" << TerminalText(output)
+              << "\" was not overwritten (use --force)\n";
+      return 1;
+    }
+  }
+
+  PassFileDocument doc(ctx, ask, FileAccess::Read);
+  if (!OpenPassFile(path, doc)) return 1;
+  const tw::TAccountList& accounts = *doc.Accounts;
+  // The exports name the file by its full name.
+  tw::TPassFileInfo info = doc.Info;
+  info.FileName = app::FullFileName(info.FileName);
+  int lastPercent = -1;
+  tw::TExportEnvironment env{lx::CurrentClock(), ask, [&](int percent) {
+                               if (!ctx.errIsTerminal || accounts.Count() < kProgressFrom ||
+                                   percent == lastPercent)
+                                 return;
+                               lastPercent = percent;
+                               ctx.err << "\rExporting... " << percent << '%' << std::flush;
+                             }};
+  int exported = 0;
+  try {
+    exported = tw::WriteExport(options, {accounts, doc.Categories.Names(), info}, output,
+                               templateFile, env);
+  } catch (const std::exception& e) {
+    if (lastPercent >= 0) ctx.err << '\n';
+    ShowError(ask, e.what());
+    return 1;
+  }
+  if (lastPercent >= 0) ctx.err << '\n';
+  ctx.out << "Exported " << exported << " of " << accounts.Count() << " accounts to "
+          << TerminalText(output) << '\n';
+  return 0;
+}
+
+} // namespace cli
