@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/account_list.h"
 #include "support/app_fakes.h"
@@ -247,6 +248,36 @@ TEST_F(MainWindowExport, WizardFollowsTheCategoryFilterAndHoldsTheTrayMenu) {
   Export(*w, [&](QWidget* form) {
     EXPECT_TRUE(Find<QCheckBox>(form, "OnlyVisibleCheck")->isEnabled());
   });
+  EXPECT_TRUE(ask.shown.empty()) << ask.Last().text;
+}
+
+TEST_F(MainWindowExport, TheOpenFileIsWrittenAsDelimitedText) {
+  auto w = Window();
+  OpenFile(*w);
+  const std::string output = tmp.File("out.csv");
+  bool ran = false;
+  WhenShown([&] {
+    QWidget* form = ShownWindow("Form_Export");
+    ASSERT_NE(form, nullptr);
+    Click(form, "NextButton");
+    Find<QComboBox>(form, "FormatList")->setCurrentIndex(0);
+    Type(form, "OutputEdit", output);
+    Click(form, "NextButton");
+    Find<QCheckBox>(form, "IncludePassCheck")->setChecked(false);
+    Click(form, "NextButton");
+    EXPECT_EQ(PageOf(form), 4);
+    Click(form, "FinishButton");
+    ran = true;
+  });
+  w->Action(app::TMainCommand::Export)->trigger();
+  EXPECT_TRUE(ran);
+  std::ifstream in(output, std::ios::binary);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "Account,Username,Passphrase,Category,URL,Email,Note,Created,Expires,Memo\r");
+  const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(rest.find("Mail,,(suppressed),"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("Bank,,(suppressed),"), std::string::npos) << rest;
   EXPECT_TRUE(ask.shown.empty()) << ask.Last().text;
 }
 
