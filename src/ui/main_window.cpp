@@ -53,6 +53,7 @@
 #include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
 #include "ui/expired_dialog.h"
+#include "ui/export_wizard.h"
 #include "ui/file_crypt_wizard.h"
 #include "ui/filter_dialog.h"
 #include "ui/find_dialog.h"
@@ -149,6 +150,7 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
     ownFileDialogs_ = std::make_unique<platform::QtFileDialogs>(this);
     s.FileDialogs = ownFileDialogs_.get();
   }
+  fileDialogs_ = s.FileDialogs;
   if (!s.Prompt) {
     ownPrompt_ = std::make_unique<QtPassphrasePrompt>(o, *ask_, *random_, this);
     s.Prompt = ownPrompt_.get();
@@ -241,6 +243,7 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
       form.Run();
     });
   });
+  controller_->SetCommandHandler(C::Export, [this] { RunExportWizard(); });
 
   InitUiResources();
   setObjectName("Form_Main");
@@ -1040,6 +1043,29 @@ void TForm_Main::RunFileCryptWizard(const app::TFileCryptRequest& request) {
   if (start.SourceFixed) start.Target = request.Target;
   start.MinPassLen = request.MinPassLen;
   RunFileCryptWizard(start);
+}
+
+// --- the export wizard ---------------------------------------------------------------------------
+
+void TForm_Main::RunExportWizard() {
+  controller_->ResetIdle();
+  // A file with accounts, and with the category filter on at least one of them shown.
+  if (!controller_->CheckState(true, false, true)) return;
+  app::TDocumentSession& session = controller_->Session();
+  const app::ProgramFiles& files = options_->Files();
+  app::TExportStart start{*session.Accounts,     controller_->Categories().Names(),
+                          session.Info,          controller_->Filtered(),
+                          files.OptionsFileName, files.ProgramFolder};
+  controller_->BeginDialog();
+  try {
+    ui::RunExportWizard(
+        std::move(start),
+        {*ask_, *fileDialogs_, lx::CurrentClock(), [this](int) { ShowUserGuide(); }}, this);
+  } catch (...) {
+    controller_->EndDialog();
+    throw;
+  }
+  controller_->EndDialog();
 }
 
 std::optional<std::string> TForm_Main::FocusedFieldCopyText() const {

@@ -87,6 +87,8 @@ public:
   bool EndSessionQuery();
   // The file-encryption wizard, modal, with idle hiding suspended meanwhile.
   void RunFileCryptWizard(const app::TFileCryptStart& start);
+  // The export wizard on the open file, modal, with idle hiding and the tray menu off meanwhile.
+  void RunExportWizard();
 
   // The menu item, toolbar button or tray item of a command.
   QAction* Action(app::TMainCommand command) const;
@@ -196,6 +198,7 @@ private:
   lx::IAsk* ask_;
   std::unique_ptr<lx::IRandom> random_;
   std::unique_ptr<app::IFileDialogs> ownFileDialogs_;
+  app::IFileDialogs* fileDialogs_ = nullptr;
   std::unique_ptr<tw::IPassphrasePrompt> ownPrompt_;
   std::unique_ptr<app::INewFileDialog> ownNewFileDialog_;
   std::unique_ptr<app::IMergeActionDialog> ownMergeDialog_;
