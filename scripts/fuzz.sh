@@ -30,7 +30,7 @@ for source in src/lx/*.cpp src/core/*.cpp src/passfile/*.cpp src/exchange/*.cpp;
 done
 
 $cxx $cflags $sanitize tests/fuzz/make_seeds.cpp "${objects[@]}" $libs -o "$out/make_seeds"
-for target in passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz; do
+for target in passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz csv_import_fuzz; do
   $cxx $cflags $sanitize -fsanitize=fuzzer "tests/fuzz/$target.cpp" "${objects[@]}" $libs \
     -o "$out/$target"
 done
@@ -39,16 +39,17 @@ done
 # The CSV seeds: the sample exports under the default dialect (the first byte picks the dialect).
 for sample in tests/data/import/*.csv; do
   { printf '\x10'; cat "$sample"; } >"$out/corpus/csv/$(basename "$sample")"
+  { printf '\x05'; cat "$sample"; } >"$out/corpus/csv/import-$(basename "$sample")"
 done
 
 cd "$out"
 shopt -s nullglob
 # Each target runs even when another has stopped on a finding; the summary gives every result and
 # the script fails when any target did.
-declare -A corpus=([passfile_file_fuzz]=files [passfile_body_fuzz]=bodies [csv_parser_fuzz]=csv)
+declare -A corpus=([passfile_file_fuzz]=files [passfile_body_fuzz]=bodies [csv_parser_fuzz]=csv [csv_import_fuzz]=csv)
 failed=0
 summary=()
-for target in ${FUZZ_TARGETS:-passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz}; do
+for target in ${FUZZ_TARGETS:-passfile_file_fuzz passfile_body_fuzz csv_parser_fuzz csv_import_fuzz}; do
   log="$target.log"
   status=0
   touch "$log.start"

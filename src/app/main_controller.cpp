@@ -973,16 +973,27 @@ void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
   if (!CheckState(false, false, true)) return;
   importAdded_ = 0;
   importNames_.reset();
+  // The tray menu would reach the file behind the dialog's back.
+  constexpr TMainCommand kTrayMenu[] = {
+      TMainCommand::TrayAddAccount, TMainCommand::TrayCopyPassword, TMainCommand::TrayHideAccounts,
+      TMainCommand::TrayRestore, TMainCommand::TrayExit};
+  for (auto command : kTrayMenu)
+    view_.SetEnabled(command, false);
+  auto finish = [&] {
+    importNames_.reset();
+    EndDialog();
+    view_.SetEnabled(TMainCommand::TrayRestore, true);
+    view_.SetEnabled(TMainCommand::TrayExit, true);
+  };
   BeginDialog();
   try {
     showDialog();
   } catch (...) {
-    importNames_.reset();
-    EndDialog();
+    finish();
+    RefreshFileState();
     throw;
   }
-  importNames_.reset();
-  EndDialog();
+  finish();
   ClearAccountView();
   FillAccountView();
   SelectPosition(0);

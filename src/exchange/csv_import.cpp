@@ -269,7 +269,9 @@ lx::TDateTime ParseImportDate(std::string_view value, std::string_view dateField
   if (equalsLower(dateFieldFormat, kEpochMillisDateFormat)) {
     long long ms = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (ec != std::errc() || end != value.data() + value.size() || ms < 0)
+    // Up to the last millisecond of the year 9999, the last year a date value holds.
+    constexpr long long kLastMillisecond = 253402300799999;
+    if (ec != std::errc() || end != value.data() + value.size() || ms < 0 || ms > kLastMillisecond)
       throw lx::EConvertError(lx::Format(
           lx::msgEDateFormatInvalidStrF.substr(lx::msgEDateFormatInvalidStrF.find('|') + 1),
           {value, kEpochMillisDateFormat}));

@@ -98,10 +98,10 @@ struct TImportResult {
 TImportResult LoadImportFile(const std::string& fileName, const TImportSettings& settings,
                              const TUnmappableCharEvent& onUnmappable = {});
 
-// Builds one account per data record. Throws as LoadImportFile, and on a date that cannot be
-// read when StopOnDateError is set, and with msgImportNoHeader on a header of fewer than 2 fields;
-// nothing is built then. `now` is the creation date of
-// accounts without one. Throws msgImportNoAccounts when the file has no data record.
+// Builds one account per data record; `now` is the creation date of accounts without one. Throws
+// as LoadImportFile, on a date that cannot be read when StopOnDateError is set, with
+// msgImportNoHeader on a header of fewer than 2 fields and with msgImportNoAccounts when the file
+// has no data record; nothing is built then.
 TImportResult RunImport(const std::string& fileName, const TImportSettings& settings,
                         lx::TDateTime now, const TUnmappableCharEvent& onUnmappable = {});
 
@@ -130,8 +130,8 @@ struct TTransferCounts {
 };
 
 // Hands the accounts over in order. Throws msgImportCannotTransfer without OnAddAccount. When a
-// callback throws, the accounts added so far are taken back and the failure passed on.
-// The accounts are moved out: each entry is empty afterwards.
+// callback throws, the accounts added so far are taken back and the failure passed on. The
+// accounts are moved out: each entry is empty afterwards.
 TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
                                const TImportTarget& target);
 

@@ -969,6 +969,8 @@ TEST_F(MainController, ImportNeedsAFileRenamesAddsAndShowsTheListAfterwards) {
   Open({{"Mail"}});
   controller.Session().SetModified(false);
   controller.ImportAccounts([&] {
+    EXPECT_FALSE(view.Enabled(C::TrayExit));
+    EXPECT_FALSE(view.Enabled(C::TrayAddAccount));
     lx::AnsiString names[] = {lx::Ansi("mail"), lx::Ansi(""), lx::Ansi("Bank")};
     for (auto& name : names) {
       ASSERT_TRUE(controller.ImportCheckAccountName(name));
@@ -985,6 +987,8 @@ TEST_F(MainController, ImportNeedsAFileRenamesAddsAndShowsTheListAfterwards) {
   EXPECT_EQ(controller.ViewCount(), 3);
   EXPECT_EQ(controller.SelectedPosition(), 0);
   EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(view.Enabled(C::TrayExit));
+  EXPECT_TRUE(view.Enabled(C::TrayAddAccount));
 
   controller.Session().SetModified(false);
   controller.ImportAccounts([] {});

@@ -112,7 +112,8 @@ TEST(ParseImportDate, ReadsEachFormat) {
 TEST(ParseImportDate, MillisecondsSince1970AreLocalTime) {
   const std::time_t t = 1589369415;
   EXPECT_DOUBLE_EQ(tw::ParseImportDate("1589369415250", "ms since 1970"), lx::FromTimeT(t, 250));
-  EXPECT_THROW(tw::ParseImportDate("12/05/2004", "ms since 1970"), lx::EConvertError);
+  for (const char* bad : {"12/05/2004", "-1", "253402300800000", "99999999999999999999"})
+    EXPECT_THROW(tw::ParseImportDate(bad, "ms since 1970"), lx::EConvertError) << bad;
 }
 
 TEST(ParseImportDate, EmptyNeverAndNoFormatGiveNoDateAndBadValuesThrow) {
