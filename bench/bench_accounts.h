@@ -40,6 +40,17 @@ public:
   lx::AnsiString AskPassphrase(const std::string&) override { return kPassphrase; }
 };
 
+// Writes the accounts to path as a password file with kPassphrase; a benchmark cannot go on
+// without it, so a failure ends the program.
+inline void WriteAccountsFile(const std::string& path, tw::TAccountList& list) {
+  tw::TPassFileInfo info;
+  info.FileName = path;
+  info.AccessPassphrase = kPassphrase;
+  tw::TCategoryTable categories;
+  SilentAsk ask;
+  if (!tw::WritePassFile(info, &list, categories, ask)) std::abort();
+}
+
 // The reference the other open benchmarks compare with: the reader alone, reading path again and
 // again; releasing the list is not timed.
 inline void ReadFileRepeatedly(benchmark::State& state, const std::string& path) {

@@ -39,12 +39,7 @@ const std::string& PassFile() {
   static const std::string path = [] {
     const std::string p = BenchFile("accounts.ack");
     auto list = bench_support::MakeAccounts();
-    tw::TPassFileInfo info;
-    info.FileName = p;
-    info.AccessPassphrase = kPassphrase;
-    tw::TCategoryTable categories;
-    SilentAsk ask;
-    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
+    bench_support::WriteAccountsFile(p, *list);
     return p;
   }();
   return path;

@@ -37,12 +37,7 @@ const std::string& FilePath() {
     std::string p = bench_support::BenchFolder() + "/tallowin_window_bench_" +
                     std::to_string(::getpid()) + ".ack";
     auto list = bench_support::MakeAccounts();
-    tw::TPassFileInfo info;
-    info.FileName = p;
-    info.AccessPassphrase = kPassphrase;
-    tw::TCategoryTable categories;
-    SilentAsk ask;
-    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
+    bench_support::WriteAccountsFile(p, *list);
     return p;
   }();
   return path;

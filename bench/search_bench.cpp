@@ -36,12 +36,7 @@ const std::string& FilePath() {
                     std::to_string(::getpid()) + ".ack";
     auto list = bench_support::MakeAccounts();
     list->Items(kAccounts - 1).Memo += "NEEDLE42";
-    tw::TPassFileInfo info;
-    info.FileName = p;
-    info.AccessPassphrase = kPassphrase;
-    tw::TCategoryTable categories;
-    SilentAsk ask;
-    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
+    bench_support::WriteAccountsFile(p, *list);
     return p;
   }();
   return path;

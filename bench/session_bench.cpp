@@ -37,12 +37,7 @@ const std::string& ReadFile() {
   static const std::string path = [] {
     std::string p = FileName("read");
     auto list = bench_support::MakeAccounts();
-    tw::TPassFileInfo info;
-    info.FileName = p;
-    info.AccessPassphrase = kPassphrase;
-    tw::TCategoryTable categories;
-    SilentAsk ask;
-    if (!tw::WritePassFile(info, list.get(), categories, ask)) std::abort();
+    bench_support::WriteAccountsFile(p, *list);
     return p;
   }();
   return path;
