@@ -53,7 +53,7 @@ constexpr TPrefBoxInfo kBoxes[kPrefBoxCount] = {
     {P::Chrome, "&Highlight internet addresses", &O::HighlightNetLinks},
     {P::Integration, "Integrate with web browsers (add-on and context menu)", &O::IEContextualMenu},
     {P::Integration, "Associate .VXC files with Tallowin", &O::AssociateVXC},
-    {P::Integration, "Associate .ACC files with Tallowin", &O::AssociateACC},
+    {P::Integration, "Associate .ACK files with Tallowin", &O::AssociateACC},
     {P::Integration, "Offer Tallowin in the file manager's \"Open with\" menu",
      &O::WSContextualMenu},
 };

@@ -97,7 +97,7 @@ TEST_F(PreferencesDialogUi, NinePagesAndEveryControlNamed) {
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
   }
   EXPECT_GT(controls, app::kPrefBoxCount);
-  EXPECT_EQ(dialog.Box(TPrefBox::AssociateACC)->text(), "Associate .ACC files with Tallowin");
+  EXPECT_EQ(dialog.Box(TPrefBox::AssociateACC)->text(), "Associate .ACK files with Tallowin");
   EXPECT_EQ(dialog.EscAction()->count(), 6);
   EXPECT_EQ(dialog.EscAction()->currentText(), "Minimize application");
   EXPECT_EQ(dialog.Number(app::TPrefNumber::SendUserPassDelay)->maximum(), 10000);
