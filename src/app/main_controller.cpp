@@ -2,15 +2,14 @@
 // tray, the enabling of commands, keys, sorting, launching addresses, renaming and deleting.
 #include "app/main_controller.h"
 
-#include "core/account_name_index.h"
-#include "exchange/csv_import.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
 
 #include "core/account_list.h"
+#include "core/account_name_index.h"
+#include "exchange/csv_import.h"
 #include "lx/ansi_case.h"
 #include "lx/charset.h"
 #include "lx/clock.h"
