@@ -19,6 +19,7 @@
 #include "core/category_table.h"
 #include "exchange/export_writer.h"
 #include "lx/clock.h"
+#include "median_reporter.h"
 #include "passfile/passfile_info.h"
 #include "passfile/passfile_io.h"
 
@@ -84,46 +85,22 @@ BENCHMARK(BM_ReadPassFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ExportHtmlTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the real time of every benchmark to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      // With repetitions the median stands for the benchmark; other aggregates are skipped.
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (run.error_occurred || (aggregate && run.aggregate_name != "median")) continue;
-      const std::string& name = run.run_name.function_name;
-      if (!aggregate && medians_.count(name)) continue;
-      if (aggregate) medians_.insert(name);
-      cpu_[name] = run.GetAdjustedCPUTime();
-      real_[name] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    auto ratio = [](const std::map<std::string, double>& t, const char* name) {
-      auto x = t.find(name), y = t.find("BM_ReadPassFile");
-      return x == t.end() || y == t.end() ? 0.0 : x->second / y->second;
-    };
-    std::printf("\nExport time / read time of the same %d accounts, CPU time; real time in "
-                "brackets (goal <= 1.5x)\n",
-                kAccounts);
-    for (const char* name : {"BM_ExportCsv", "BM_ExportHtmlTable"})
-      std::printf("  %-20s %.2fx [%.2fx]\n", name, ratio(cpu_, name), ratio(real_, name));
-  }
-
-private:
-  std::map<std::string, double> cpu_, real_;
-  std::set<std::string> medians_;
-};
+void PrintRatios(const bench_support::MedianReporter& times) {
+  std::printf("\nExport time / read time of the same %d accounts, CPU time; real time in "
+              "brackets (goal <= 1.5x)\n",
+              kAccounts);
+  for (const char* name : {"BM_ExportCsv", "BM_ExportHtmlTable"})
+    std::printf("  %-20s %.2fx [%.2fx]\n", name, times.CpuRatio(name, "BM_ReadPassFile"),
+                times.RealRatio(name, "BM_ReadPassFile"));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench_support::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   std::filesystem::remove(PassFile());
   benchmark::Shutdown();
   return 0;

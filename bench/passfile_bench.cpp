@@ -21,6 +21,7 @@
 #include "core/account_list.h"
 #include "core/category_table.h"
 #include "lx/ask.h"
+#include "median_reporter.h"
 #include "passfile/cipher.h"
 #include "passfile/passfile_io.h"
 #include "passfile/passphrase_prompt.h"
@@ -150,42 +151,16 @@ BENCHMARK(DecipherIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WriteIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(EncipherIdea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the CPU and real time of every run so that the goals can be printed at the end.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      // With repetitions the median stands for the benchmark; other aggregates are skipped.
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (run.error_occurred || (aggregate && run.aggregate_name != "median")) continue;
-      std::string name = run.run_name.function_name;
-      if (!aggregate && medians_.count(name)) continue;
-      if (aggregate) medians_.insert(name);
-      cpu_[name] = run.GetAdjustedCPUTime();
-      real_[name] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void PrintGoals() const {
-    auto ratio = [](const std::map<std::string, double>& t, const char* a, const char* b) {
-      auto x = t.find(a), y = t.find(b);
-      return x == t.end() || y == t.end() ? 0.0 : x->second / y->second;
-    };
-    std::printf("\nGoals (CPU time; real time in brackets)\n");
-    const char* pairs[][3] = {{"ReadBlowfish", "DecipherBlowfish", "read / decipher, Blowfish"},
-                              {"WriteBlowfish", "EncipherBlowfish", "write / encipher, Blowfish"},
-                              {"ReadIdea", "DecipherIdea", "read / decipher, IDEA"},
-                              {"WriteIdea", "EncipherIdea", "write / encipher, IDEA"}};
-    for (const auto& p : pairs)
-      std::printf("  %-28s %.2fx [%.2fx] (goal <= 1.3x)\n", p[2], ratio(cpu_, p[0], p[1]),
-                  ratio(real_, p[0], p[1]));
-  }
-
-private:
-  std::map<std::string, double> cpu_, real_;
-  std::set<std::string> medians_;
-};
+void PrintGoals(const bench_support::MedianReporter& times) {
+  std::printf("\nGoals (CPU time; real time in brackets)\n");
+  const char* pairs[][3] = {{"ReadBlowfish", "DecipherBlowfish", "read / decipher, Blowfish"},
+                            {"WriteBlowfish", "EncipherBlowfish", "write / encipher, Blowfish"},
+                            {"ReadIdea", "DecipherIdea", "read / decipher, IDEA"},
+                            {"WriteIdea", "EncipherIdea", "write / encipher, IDEA"}};
+  for (const auto& p : pairs)
+    std::printf("  %-28s %.2fx [%.2fx] (goal <= 1.3x)\n", p[2], times.CpuRatio(p[0], p[1]),
+                times.RealRatio(p[0], p[1]));
+}
 
 // Kilobytes of the named line of /proc/self/status ("VmRSS", "VmHWM").
 long StatusKb(const char* key) {
@@ -264,9 +239,9 @@ int main(int argc, char** argv) {
   for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
     MeasureMemory(algorithm);
   std::printf("\n");
-  GoalReporter reporter;
+  bench_support::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintGoals();
+  PrintGoals(reporter);
   benchmark::Shutdown();
   for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
     std::filesystem::remove(FileFor(algorithm).path);

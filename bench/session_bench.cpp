@@ -16,6 +16,7 @@
 #include "bench_accounts.h"
 #include "core/category_table.h"
 #include "lx/ask.h"
+#include "median_reporter.h"
 #include "passfile/passfile_io.h"
 #include "passfile/passphrase_prompt.h"
 
@@ -109,46 +110,28 @@ BENCHMARK(OpenThroughSession)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repe
 BENCHMARK(WriteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(SaveThroughSession)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
-// Keeps the median CPU and real time of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-        continue;
-      cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      real_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void PrintSummary() const {
-    auto added = [](const std::map<std::string, double>& t, const char* a, const char* b) {
-      auto x = t.find(a), y = t.find(b);
-      return x == t.end() || y == t.end() ? 0.0 : (x->second / y->second - 1) * 100;
-    };
-    std::printf(
-        "\nWhat the session adds (medians; CPU time, real time in brackets; goal <= 5%%)\n");
-    std::printf("  open / read alone   %+.1f%% [%+.1f%%]\n",
-                added(cpu_, "OpenThroughSession", "ReadAlone"),
-                added(real_, "OpenThroughSession", "ReadAlone"));
-    std::printf("  save / write alone  %+.1f%% [%+.1f%%]\n",
-                added(cpu_, "SaveThroughSession", "WriteAlone"),
-                added(real_, "SaveThroughSession", "WriteAlone"));
-  }
-
-private:
-  std::map<std::string, double> cpu_, real_;
-};
+void PrintSummary(const bench_support::MedianReporter& times) {
+  auto added = [&](bool cpu, const char* a, const char* b) {
+    const double ratio = cpu ? times.CpuRatio(a, b) : times.RealRatio(a, b);
+    return ratio ? (ratio - 1) * 100 : 0.0;
+  };
+  std::printf("\nWhat the session adds (medians; CPU time, real time in brackets; goal <= 5%%)\n");
+  std::printf("  open / read alone   %+.1f%% [%+.1f%%]\n",
+              added(true, "OpenThroughSession", "ReadAlone"),
+              added(false, "OpenThroughSession", "ReadAlone"));
+  std::printf("  save / write alone  %+.1f%% [%+.1f%%]\n",
+              added(true, "SaveThroughSession", "WriteAlone"),
+              added(false, "SaveThroughSession", "WriteAlone"));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ReadFile();
-  SummaryReporter reporter;
+  bench_support::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
+  PrintSummary(reporter);
   benchmark::Shutdown();
   std::filesystem::remove(ReadFile());
   std::filesystem::remove(ReadFile() + ".lock");
