@@ -4,10 +4,10 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "app/csv_map_dialog_controller.h"
 #include "lx/error.h"
+#include "lx/safe_file.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
@@ -41,13 +41,6 @@ std::string Free(const TCSVMapDialogController& c) {
   for (const auto& f : c.ForeignItems())
     out += (out.empty() ? "" : ",") + Text(f);
   return out;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class CSVMapDialog : public testing::Test {
@@ -334,7 +327,7 @@ TEST_F(CSVMapDialog, SaveMappingGivesTheNameItsExtensionAndWritesTheRows) {
   EXPECT_EQ(files.saved[0].Filter, "CSV mapping files|*.csvmap|All files|*.*");
   EXPECT_TRUE(files.saved[0].ConfirmOverwrite);
   EXPECT_FALSE(std::filesystem::exists(tmp.File("mymap.txt")));
-  const std::string written = ReadAll(tmp.File("mymap.csvmap"));
+  const std::string written = lx::ReadWholeFile(tmp.File("mymap.csvmap"));
   EXPECT_NE(written.find("Account=title\r\nUsername=\r\nPassphrase=\r\n"), std::string::npos)
       << written;
   EXPECT_TRUE(ask.AllAnswered());

@@ -11,6 +11,7 @@
 #include "app/export_wizard.h"
 #include "core/account_list.h"
 #include "lx/error.h"
+#include "lx/safe_file.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
@@ -76,11 +77,6 @@ private:
 void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct WriterCall {
   tw::TExportOptions options;
   std::string output, templateFile;
@@ -421,7 +417,7 @@ TEST_F(ExportWizard, OverwriteAndPassphraseQuestions) {
   EXPECT_EQ(s.page, TExportPage::Working);
   EXPECT_FALSE(s.enabled[TExportControl::Cancel]);
   EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(ReadAll(Output()), "old");
+  EXPECT_EQ(lx::ReadWholeFile(Output()), "old");
   EXPECT_EQ(wizard->Options().LastExportFolder, "/program/");
 
   // Without passphrases nothing is asked about them; the overwritten file's folder is remembered.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/file_crypt_wizard.h"
+#include "lx/safe_file.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/temp_dir.h"
@@ -77,11 +78,6 @@ app::TFileCryptStart Start(TCryptMode mode, std::string source = "",
   start.Source = std::move(source);
   start.MinPassLen = minPassLen;
   return start;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {
@@ -305,7 +301,7 @@ TEST_F(FileCryptWizard, AnEncryptionAndItsDecryptionFinishWithTheFieldsEmptied) 
   FillAndRun("", source, "open sesame", "");
   EXPECT_TRUE(ask.shown.empty());
   EXPECT_EQ(s.page, TCryptPage::Finish);
-  EXPECT_EQ(ReadAll(source), plain);
+  EXPECT_EQ(lx::ReadWholeFile(source), plain);
 }
 
 TEST_F(FileCryptWizard, TheIdeaAlgorithmChosenInTheListIsWrittenInTheHeader) {
@@ -315,7 +311,7 @@ TEST_F(FileCryptWizard, TheIdeaAlgorithmChosenInTheListIsWrittenInTheHeader) {
   s.algorithm = tw::kAlgorithmIdea;
   FillAndRun(source, tmp.File("a.vxc"), "passphrase");
   ASSERT_EQ(s.page, TCryptPage::Finish);
-  std::string bytes = ReadAll(tmp.File("a.vxc"));
+  std::string bytes = lx::ReadWholeFile(tmp.File("a.vxc"));
   ASSERT_EQ(bytes.size(), 49u);
   EXPECT_EQ(bytes[7], tw::kAlgorithmIdea);
 }
@@ -336,13 +332,13 @@ TEST_F(FileCryptWizard, AnExistingTargetIsOverwrittenOnlyAfterOk) {
   EXPECT_EQ(ask.Last().buttons, lx::MsgButtons::OkCancel);
   EXPECT_EQ(s.page, TCryptPage::Files);
   EXPECT_EQ(s.focus, TCryptField::Target);
-  EXPECT_EQ(ReadAll(target), "keep me");
+  EXPECT_EQ(lx::ReadWholeFile(target), "keep me");
 
   ask.Answer(MsgAnswer::Ok);
   FillAndRun("", "", "passphrase");
   EXPECT_EQ(ask.Last().text, question);
   EXPECT_EQ(s.page, TCryptPage::Finish);
-  EXPECT_EQ(ReadAll(target).size(), 10 + tw::kCryptDataOffset);
+  EXPECT_EQ(lx::ReadWholeFile(target).size(), 10 + tw::kCryptDataOffset);
 }
 
 TEST_F(FileCryptWizard, AWrongPassphraseKeepsTheFieldsAndASecondTryDecrypts) {
@@ -366,7 +362,7 @@ TEST_F(FileCryptWizard, AWrongPassphraseKeepsTheFieldsAndASecondTryDecrypts) {
   wizard->NextClicked();
   EXPECT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(s.page, TCryptPage::Finish);
-  EXPECT_EQ(ReadAll(target), "the plain text");
+  EXPECT_EQ(lx::ReadWholeFile(target), "the plain text");
 }
 
 TEST_F(FileCryptWizard, ASourceThatIsNotAnEncryptedFileStopsOnTheWorkingPage) {
@@ -461,8 +457,8 @@ TEST_F(FileCryptWizard, ADamagedEncryptedFileIsDecryptedWithAWarning) {
   EXPECT_EQ(ask.Last().kind, lx::MsgKind::Warning);
   // The warning comes with the finish page and every byte written.
   EXPECT_EQ(s.page, TCryptPage::Finish);
-  EXPECT_EQ(ReadAll(target).substr(0, 10), "0123456789");
-  EXPECT_EQ(ReadAll(target).size(), 13u);
+  EXPECT_EQ(lx::ReadWholeFile(target).substr(0, 10), "0123456789");
+  EXPECT_EQ(lx::ReadWholeFile(target).size(), 13u);
 }
 
 TEST_F(FileCryptWizard, TheSingleArgumentFixesTheSourceNamesTheTargetAndAsksForFourCharacters) {

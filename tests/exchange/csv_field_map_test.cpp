@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "exchange/csv_field_map.h"
+#include "lx/safe_file.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
 
@@ -17,13 +17,6 @@ tw::TCSVFields Fields(std::initializer_list<const char*> names) {
   for (const char* n : names)
     out.push_back(lx::Ansi(n));
   return out;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class CSVFieldMap : public testing::Test {
@@ -72,7 +65,7 @@ TEST_F(CSVFieldMap, SavedAndLoadedThroughTheMappingFile) {
   mapping[tw::nfURL] = lx::Ansi("Web Site");
   map.SetMapping(mapping);
   map.SaveMapping(path);
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(lx::ReadWholeFile(path),
             "[Other]\r\nKeep=1\r\n\r\n[Mapping]\r\nAccount=Title\r\nUsername=\r\nPassphrase=\r\n"
             "Category=\r\nURL=Web Site\r\nEmail=\r\nNote=\r\nCreated=\r\nExpires=\r\nMemo=\r\n");
 

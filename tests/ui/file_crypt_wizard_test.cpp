@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lx/safe_file.h"
 #include "platform/qt_crypt_runner.h"
 #include "support/app_fakes.h"
 #include "support/modal_dialogs.h"
@@ -28,11 +29,6 @@ namespace {
 
 using testing_support::ShownWindow;
 using testing_support::WhenShown;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Records on which thread each message was shown.
 class ThreadCheckingAsk : public testing_support::ScriptedAsk {
@@ -145,7 +141,7 @@ TEST_F(FileCryptWizardForm, EncryptingASmallFileWalksThePagesToTheFinish) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(std::filesystem::file_size(target), 49u);
-  EXPECT_EQ(ReadAll(target).substr(0, 5), "ACKCF");
+  EXPECT_EQ(lx::ReadWholeFile(target).substr(0, 5), "ACKCF");
 }
 
 TEST_F(FileCryptWizardForm, DecryptingAfterAWrongPassphraseRestoresTheFile) {
@@ -188,7 +184,7 @@ TEST_F(FileCryptWizardForm, DecryptingAfterAWrongPassphraseRestoresTheFile) {
     Click(form, "FinishButton");
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(ReadAll(original), plain);
+  EXPECT_EQ(lx::ReadWholeFile(original), plain);
 }
 
 // Stands in for a long run: reports half the work and then waits, handling events as the real
