@@ -16,6 +16,7 @@
 #include "lx/datetime_format.h"
 #include "lx/error.h"
 #include "lx/strings.h"
+#include "lx/version.h"
 
 namespace app {
 namespace {
@@ -24,8 +25,8 @@ using lx::MsgAnswer;
 using lx::MsgButtons;
 using lx::MsgKind;
 
-constexpr const char* kProduct = "Tallowin";
-constexpr const char* kVersion = "1.1";
+constexpr const char* kProduct = lx::kProgramName;
+constexpr const char* kVersion = lx::kVersionNumber;
 
 constexpr const char* kReasonNoFile =
     "no password file is open. Open an existing file or create a new file";

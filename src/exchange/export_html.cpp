@@ -4,6 +4,7 @@
 
 #include "exchange/export_formats.h"
 #include "exchange/export_text.h"
+#include "lx/version.h"
 #include "passfile/passfile_info.h"
 
 namespace tw {
@@ -25,7 +26,7 @@ void WriteSummary(TExportRun& run, TExportOutput& out) {
   Esc(t, info.Comment);
   out.Line("</B><BR>");
   out.Line("Exported by: <A HREF=\"", lx::AnsiFromBytes(kProgramURL), "\">Tallowin</A> ver ",
-           lx::AnsiFromBytes(kProgramVersionNumber), "<BR>");
+           lx::AnsiFromBytes(lx::kVersionNumber), "<BR>");
   out.Line("Date: <TT>", run.PatternDate(run.Now), "</TT><BR>");
   out.Line("Time: <TT>", ExportLongTime(run.Now), "</TT><BR>");
   out.Line("Number of records: <TT>", Number(run.AccountCount()), "</TT><BR>");

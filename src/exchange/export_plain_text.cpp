@@ -4,6 +4,7 @@
 #include "core/account_list.h"
 #include "exchange/export_formats.h"
 #include "exchange/export_text.h"
+#include "lx/version.h"
 #include "passfile/passfile_info.h"
 
 namespace tw {
@@ -16,7 +17,7 @@ void WritePlainTextExport(TExportRun& run, TExportOutput& out) {
   const TExportOptions& o = run.Options;
   const TPassFileInfo& info = run.Source.Info;
   if (o.IncludeSummary) {
-    out.Line("Exported by: Tallowin ver ", lx::AnsiFromBytes(kProgramVersionNumber));
+    out.Line("Exported by: Tallowin ver ", lx::AnsiFromBytes(lx::kVersionNumber));
     out.Line("Original filename: ", ExportFileText(info.FileName));
     out.Line("Original file comment: ", info.Comment);
     out.Line("Date: ", run.PatternDate(run.Now));

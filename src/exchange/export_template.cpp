@@ -83,7 +83,7 @@ TPlaceholderValues FilePlaceholderValues(const TExportRun& run, bool html) {
       {"__FILESIZE__", Number(lx::GetFileSize(info.FileName))},
       {"__FILEALGORITHM__", lx::Ansi(CipherName(info.Algorithm))},
       {"__PROGRAMNAME__", lx::Ansi(lx::kProgramName)},
-      {"__PROGRAMVERSION__", lx::Ansi(kProgramVersionNumber)},
+      {"__PROGRAMVERSION__", lx::Ansi(lx::kVersionNumber)},
       {"__PROGRAMURL__", lx::Ansi(kProgramURL)},
       {"__PROGRAMCREDIT__", lx::Ansi(kProgramCredit)},
   };

@@ -5,10 +5,13 @@
 
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
+#include "passfile/cipher.h"
 
 namespace tw {
 
-std::string_view CipherName(std::uint8_t algorithm) { return algorithm == 0 ? "Blowfish" : "Idea"; }
+std::string_view CipherName(std::uint8_t algorithm) {
+  return kAlgorithmNames[algorithm == kAlgorithmBlowfish ? kAlgorithmBlowfish : kAlgorithmIdea];
+}
 
 void AppendHtmlEscaped(lx::AnsiString& out, lx::AnsiStringView text, bool lineBreaks) {
   // Runs of characters that stay as they are go in whole.

@@ -13,7 +13,6 @@ namespace tw {
 
 inline constexpr std::string_view kExportSuppressed = "(suppressed)";
 inline constexpr std::string_view kExportNever = "never";
-inline constexpr std::string_view kProgramVersionNumber = "1.1";
 inline constexpr std::string_view kProgramURL = "https://tallowin.example.org/";
 inline constexpr std::string_view kProgramCredit =
     "Tallowin 1.1 - a password manager for the desktop";

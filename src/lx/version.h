@@ -3,5 +3,6 @@
 
 namespace lx {
 inline constexpr char kProgramName[] = "Tallowin";
-inline constexpr char kVersionText[] = "Tallowin 1.1";
+inline constexpr char kVersionNumber[] = "1.1";
+inline constexpr char kVersionText[] = "Tallowin 1.1"; // the two above
 } // namespace lx
