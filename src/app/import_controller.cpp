@@ -29,12 +29,6 @@ constexpr const char* kNoData =
     "Data is not available. Please check CSV import settings and try again.";
 constexpr const char* kNoMappingF = "Field mapping is not available. Click the %s button to map "
                                     "imported fields to Tallowin data fields.";
-constexpr const char* kCannotImport = "Cannot import data: ";
-constexpr const char* kSuccessF = "Successfully extracted %d accounts, of which %d have been "
-                                  "imported. %d accounts were rejected.";
-constexpr const char* kDateErrorsF =
-    "Error occurred while importing dates. Date values in imported accounts may not be correct. "
-    "Number of errors: %d. Last error message: %s";
 constexpr const char* kReplaceQuestion =
     "\r\rReplace it, and every other such character of the file, with \"?\"? Choose No to stop.";
 
@@ -315,18 +309,21 @@ void TImportController::Finish() {
     } catch (const std::exception& e) {
       extracted_ = dateErrors_ = 0;
       counts_ = {};
-      ask_.Show(kCannotImport + std::string(e.what()), "Error", MsgKind::Error, MsgButtons::Ok);
+      ask_.Show(std::string(tw::msgImportCannotImport) + e.what(), "Error", MsgKind::Error,
+                MsgButtons::Ok);
     }
   }
   closeCaption_ = true;
   view_.ShowButtons();
   if (!done) return;
-  ask_.Show(lx::Format(kSuccessF, {std::to_string(extracted_), std::to_string(counts_.Accepted),
-                                   std::to_string(counts_.Rejected)}),
+  ask_.Show(lx::Format(tw::msgImportSuccessF,
+                       {std::to_string(extracted_), std::to_string(counts_.Accepted),
+                        std::to_string(counts_.Rejected)}),
             "Information", MsgKind::Information, MsgButtons::Ok);
   if (dateErrors_ > 0)
-    ask_.Show(lx::Format(kDateErrorsF, {std::to_string(dateErrors_), result.LastDateError}),
-              "Warning", MsgKind::Warning, MsgButtons::Ok);
+    ask_.Show(
+        lx::Format(tw::msgImportDateErrorsF, {std::to_string(dateErrors_), result.LastDateError}),
+        "Warning", MsgKind::Warning, MsgButtons::Ok);
 }
 
 } // namespace app

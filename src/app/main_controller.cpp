@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "core/account_list.h"
-#include "core/account_name_index.h"
 #include "exchange/csv_import.h"
 #include "lx/ansi_case.h"
 #include "lx/charset.h"
@@ -972,7 +971,7 @@ void TMainController::SetModified() { session_->SetModified(true); }
 void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
   if (!CheckState(false, false, true)) return;
   importAdded_ = 0;
-  importNames_.reset();
+  importTarget_.reset();
   // The tray menu would reach the file behind the dialog's back.
   constexpr TMainCommand kTrayMenu[] = {
       TMainCommand::TrayAddAccount, TMainCommand::TrayCopyPassword, TMainCommand::TrayHideAccounts,
@@ -980,7 +979,7 @@ void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
   for (auto command : kTrayMenu)
     view_.SetEnabled(command, false);
   auto finish = [&] {
-    importNames_.reset();
+    importTarget_.reset();
     EndDialog();
     view_.SetEnabled(TMainCommand::TrayRestore, true);
     view_.SetEnabled(TMainCommand::TrayExit, true);
@@ -1011,12 +1010,14 @@ void TMainController::ConnectImport(TImportController& dialog) {
   dialog.OnUndoAccounts = [this](int count) { ImportUndoAccounts(count); };
 }
 
+tw::TAccountListImport& TMainController::ImportTarget() {
+  if (!importTarget_) importTarget_ = std::make_unique<tw::TAccountListImport>(*session_->Accounts);
+  return *importTarget_;
+}
+
 bool TMainController::ImportCheckAccountName(lx::AnsiString& name) {
   if (!session_->FileLoaded || !session_->Accounts) return false;
-  if (!importNames_) importNames_ = std::make_unique<tw::TAccountNameIndex>(*session_->Accounts);
-  tw::MakeImportNameUnique(
-      [this](lx::AnsiStringView candidate) { return importNames_->IndexOfName(candidate) >= 0; },
-      name);
+  ImportTarget().MakeNameUnique(name);
   return true;
 }
 
@@ -1024,8 +1025,7 @@ bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
   if (!account || !session_->FileLoaded || !session_->Accounts) return false;
   const lx::AnsiString name = account->Name;
   try {
-    const int index = session_->Accounts->Add(std::move(account));
-    if (importNames_) importNames_->Added(index);
+    ImportTarget().Add(std::move(account));
   } catch (const std::exception& e) {
     Ask(lx::Format("Failed to create account \"%s\":", {lx::AnsiToUtf8(name)}) + "\r" + e.what(),
         "Error", MsgKind::Error, MsgButtons::Ok);
@@ -1037,11 +1037,8 @@ bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
 
 void TMainController::ImportUndoAccounts(int count) {
   if (!session_->Accounts) return;
-  auto& list = *session_->Accounts;
-  for (int i = 0; i < count && list.Count() > 0; ++i)
-    list.Delete(list.Count() - 1);
+  ImportTarget().Undo(count);
   importAdded_ = std::max(0, importAdded_ - count);
-  importNames_.reset();
 }
 
 void TMainController::BeginAccountUpdate() {}

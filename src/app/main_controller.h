@@ -23,7 +23,7 @@
 #include "lx/ask.h"
 
 namespace tw {
-class TAccountNameIndex;
+class TAccountListImport;
 }
 
 namespace app {
@@ -415,7 +415,8 @@ private:
 
   std::vector<const tw::TAccount*> shown_;
   int selected_ = -1;
-  std::unique_ptr<tw::TAccountNameIndex> importNames_; // while an import transfers
+  tw::TAccountListImport& ImportTarget();
+  std::unique_ptr<tw::TAccountListImport> importTarget_; // while an import transfers
   int importAdded_ = 0;
   TAccountPanel panel_;
   bool filtered_ = false;

@@ -8,7 +8,6 @@
 #include "app/import_controller.h"
 #include "cli/cmd_import.h"
 #include "cli/passfile_document.h"
-#include "core/account_name_index.h"
 #include "lx/ansi_case.h"
 #include "lx/charset.h"
 #include "lx/clock.h"
@@ -149,39 +148,31 @@ int ImportCommand(Context& ctx) {
   try {
     result = tw::RunImport(csv, settings, lx::Now(), askOnce);
   } catch (const std::exception& e) {
-    return fail(std::string("Cannot import data: ") + e.what());
+    return fail(std::string(tw::msgImportCannotImport) + e.what());
   }
 
-  auto& list = *doc.Accounts;
-  tw::TAccountNameIndex names(list);
+  tw::TAccountListImport list(*doc.Accounts);
   lx::AnsiString original;
   tw::TImportTarget target;
   target.OnCheckAccountName = [&](lx::AnsiString& name) {
     original = name;
-    tw::MakeImportNameUnique(
-        [&](lx::AnsiStringView candidate) { return names.IndexOfName(candidate) >= 0; }, name);
+    list.MakeNameUnique(name);
     return true;
   };
   target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> account) {
     const int index = list.Add(std::move(account));
-    names.Added(index);
-    const lx::AnsiString& name = list.Items(index).Name;
+    const lx::AnsiString& name = doc.Accounts->Items(index).Name;
     if (dryRun) ctx.out << "add: " << AnsiTerminalText(name) << '\n';
     if (name != original)
       ctx.out << "renamed: \"" << AnsiTerminalText(original) << "\" to \"" << AnsiTerminalText(name)
               << "\"\n";
     return true;
   };
-  target.OnUndoAccounts = [&](int count) {
-    for (int i = 0; i < count && list.Count() > 0; ++i)
-      list.Delete(list.Count() - 1);
-  };
+  target.OnUndoAccounts = [&](int count) { list.Undo(count); };
   const tw::TTransferCounts counts = tw::TransferImport(result.Accounts, target);
 
   if (result.DateErrors > 0)
-    ctx.err << TerminalText(lx::Format("Error occurred while importing dates. Date values in "
-                                       "imported accounts may not be correct. Number of errors: "
-                                       "%d. Last error message: %s",
+    ctx.err << TerminalText(lx::Format(tw::msgImportDateErrorsF,
                                        {std::to_string(result.DateErrors), result.LastDateError}))
             << '\n';
   if (dryRun) {
@@ -193,8 +184,7 @@ int ImportCommand(Context& ctx) {
     doc.Info.Modified = true;
     if (!SavePassFile(doc)) return 1;
   }
-  ctx.out << lx::Format("Successfully extracted %d accounts, of which %d have been imported. %d "
-                        "accounts were rejected.",
+  ctx.out << lx::Format(tw::msgImportSuccessF,
                         {std::to_string(result.Accounts.size()), std::to_string(counts.Accepted),
                          std::to_string(counts.Rejected)})
           << '\n';

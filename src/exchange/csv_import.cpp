@@ -469,4 +469,24 @@ void MakeImportNameUnique(const std::function<bool(lx::AnsiStringView)>& nameTak
   }
 }
 
+TAccountListImport::TAccountListImport(TAccountList& list)
+    : list_(list), names_(std::make_unique<TAccountNameIndex>(list)) {}
+
+void TAccountListImport::MakeNameUnique(lx::AnsiString& name) const {
+  MakeImportNameUnique([this](lx::AnsiStringView n) { return names_->IndexOfName(n) >= 0; }, name);
+}
+
+int TAccountListImport::Add(std::unique_ptr<TAccount> account) {
+  const int index = list_.Add(std::move(account));
+  names_->Added(index);
+  return index;
+}
+
+void TAccountListImport::Undo(int count) {
+  for (int i = 0; i < count && list_.Count() > 0; ++i)
+    list_.Delete(list_.Count() - 1);
+  // The index only follows a list that grows.
+  names_ = std::make_unique<TAccountNameIndex>(list_);
+}
+
 } // namespace tw

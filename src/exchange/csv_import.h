@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/account.h"
+#include "core/account_name_index.h"
 #include "exchange/csv_field_map.h"
 #include "exchange/csv_parser.h"
 #include "exchange/import_options.h"
@@ -27,6 +28,13 @@ inline constexpr std::string_view msgImportNoAccounts =
     "No accounts imported from source file. Check CSV import settings.";
 inline constexpr std::string_view msgImportCannotTransfer =
     "Cannot transfer imported accounts to file. Make sure a valid password file is open.";
+inline constexpr std::string_view msgImportCannotImport = "Cannot import data: ";
+inline constexpr std::string_view msgImportSuccessF =
+    "Successfully extracted %d accounts, of which %d have been imported. %d accounts were "
+    "rejected.";
+inline constexpr std::string_view msgImportDateErrorsF =
+    "Error occurred while importing dates. Date values in imported accounts may not be correct. "
+    "Number of errors: %d. Last error message: %s";
 inline constexpr std::string_view msgImportRecordF = "Record %d: %s";
 inline constexpr std::string_view msgImportNotTextF =
     "The file is not a text file: record %d holds a character of code 0.";
@@ -140,5 +148,22 @@ TTransferCounts TransferImport(std::vector<std::unique_ptr<TAccount>>& accounts,
 // `nameTaken` tells whether the open file holds a name, without regard to case.
 void MakeImportNameUnique(const std::function<bool(lx::AnsiStringView)>& nameTaken,
                           lx::AnsiString& name);
+
+// The open file's side of a transfer into an account list: names made unique against the list
+// (through an index, so that a large import stays fast), accounts appended, the last ones taken
+// back.
+class TAccountListImport {
+public:
+  explicit TAccountListImport(TAccountList& list);
+  void MakeNameUnique(lx::AnsiString& name) const;
+  // The new account's index; throws as TAccountList::Add.
+  int Add(std::unique_ptr<TAccount> account);
+  // Deletes the last `count` accounts of the list.
+  void Undo(int count);
+
+private:
+  TAccountList& list_;
+  std::unique_ptr<TAccountNameIndex> names_;
+};
 
 } // namespace tw
