@@ -16,10 +16,6 @@ namespace {
 
 int Number(TExportPage page) { return static_cast<int>(page); }
 
-bool IsTemplateFormat(int format) {
-  return format == tw::efTextTemplate || format == tw::efHtmlTemplate;
-}
-
 // An existing file that is not a folder.
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -56,7 +52,7 @@ std::optional<TExportProblem> CheckExportRun(const TExportRunFields& f) {
   if (f.Format == tw::efCSV && f.Delimiter == TExportDelimiter::Other && f.OtherDelimiter.empty())
     problem =
         TExportProblem{kExportNoDelimiter, TExportPage::Settings, TExportField::OtherDelimiter};
-  if (IsTemplateFormat(f.Format)) {
+  if (tw::IsTemplateExportFormat(f.Format)) {
     const std::string name = lx::StripQuotes(f.TemplateFile);
     if (!FileExists(name))
       problem = TExportProblem{std::string(kExportNoTemplate) + "\r" + name, std::nullopt,
@@ -170,7 +166,7 @@ void TExportWizard::ApplyFormat() {
   for (TExportCheck check : kChecks)
     view_->SetEnabled(ControlOf(check), Enabled(check));
   view_->SetEnabled(TExportControl::Delimiters, format == tw::efCSV);
-  view_->SetEnabled(TExportControl::Template, IsTemplateFormat(format));
+  view_->SetEnabled(TExportControl::Template, tw::IsTemplateExportFormat(format));
 }
 
 void TExportWizard::FormatChanged() {
@@ -207,7 +203,7 @@ void TExportWizard::NextClicked() {
     const char* missing = nullptr;
     if (view_->OutputFile().empty())
       missing = kExportSelectFilename;
-    else if (IsTemplateFormat(CurrentFormat()) && view_->TemplateFile().empty())
+    else if (tw::IsTemplateExportFormat(CurrentFormat()) && view_->TemplateFile().empty())
       missing = kExportSelectTemplate;
     if (missing) {
       ask_.Show(missing, kExportInfoRequiredCaption, lx::MsgKind::Information, lx::MsgButtons::Ok);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/export_wizard.h"
 #include "app/merge.h"
 #include "cli/passfile_document.h"
 #include "exchange/export_writer.h"
@@ -32,10 +33,6 @@ constexpr const char* kFormatNames[tw::kExportFormatCount] = {
 
 // Lists shorter than this finish before a progress line could be read.
 constexpr int kProgressFrom = 10000;
-
-bool UsesTemplate(std::uint8_t format) {
-  return format == tw::efTextTemplate || format == tw::efHtmlTemplate;
-}
 
 void ShowError(lx::IAsk& ask, const std::string& text) {
   ask.Show(text, "Error", lx::MsgKind::Error, lx::MsgButtons::Ok);
@@ -88,7 +85,7 @@ int ExportCommand(Context& ctx) {
   CliAsk ask(ctx);
   if (auto text = args.Value("delimiter")) {
     if (text->empty()) {
-      ShowError(ask, "Delimiter not specified.");
+      ShowError(ask, app::kExportNoDelimiter);
       return 2;
     }
     auto delimiter = DelimiterNamed(*text);
@@ -109,10 +106,10 @@ int ExportCommand(Context& ctx) {
 
   // The names are checked before any passphrase is asked.
   const std::string templateFile = args.Value("template").value_or("");
-  if (UsesTemplate(options.Export_Format)) {
+  if (tw::IsTemplateExportFormat(options.Export_Format)) {
     std::error_code ec;
     if (templateFile.empty() || !fs::is_regular_file(templateFile, ec)) {
-      ShowError(ask, "Template file does not exist or filename is blank:\r" + templateFile);
+      ShowError(ask, std::string(app::kExportNoTemplate) + "\r" + templateFile);
       return 1;
     }
   } else if (args.Has("template")) {
@@ -120,14 +117,14 @@ int ExportCommand(Context& ctx) {
     return 2;
   }
   if (args.positional[1].empty()) {
-    ShowError(ask, "Output file name must not be left blank");
+    ShowError(ask, app::kExportBlankOutput);
     return 1;
   }
   const std::string path = args.positional[0];
   const std::string output = fs::absolute(args.positional[1]).string();
   std::error_code ec;
   if (!lx::IsValidFileName(output) || fs::is_directory(output, ec)) {
-    ShowError(ask, "Invalid output file name");
+    ShowError(ask, app::kExportInvalidOutput);
     return 1;
   }
   if (fs::equivalent(path, output, ec)) {
@@ -138,8 +135,8 @@ int ExportCommand(Context& ctx) {
   if (fs::exists(output, ec) && !args.Has("force")) {
     const bool yes =
         ctx.passphrases.Interactive() &&
-        ask.Show("Output file already exists. Overwrite the existing file?", "Confirm overwrite",
-                 lx::MsgKind::Confirmation, lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
+        ask.Show(app::kExportOverwrite, app::kExportOverwriteCaption, lx::MsgKind::Confirmation,
+                 lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
     if (!yes) {
       ctx.err << "tallowin-cli: \"" << TerminalText(output)
               << "\" was not overwritten (use --force)\n";

@@ -31,6 +31,11 @@ enum TExportFormat : std::uint8_t {
 };
 inline constexpr int kExportFormatCount = 7;
 
+// The formats written through a user's template file.
+inline bool IsTemplateExportFormat(int format) {
+  return format == efTextTemplate || format == efHtmlTemplate;
+}
+
 // What is exported: the accounts in list order (Visible as the category filter left it), the
 // category names, and the file information (FileName, Algorithm, FileCreated, FileModified,
 // Comment).
