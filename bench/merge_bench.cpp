@@ -97,8 +97,8 @@ void BM_MergeFile(benchmark::State& state) {
     if (!session.OpenFile(mine)) std::abort();
     state.ResumeTiming();
     auto merged = app::ReadMergeFile(session, other, ask);
-    auto result =
-        app::TAccountMerger(*session.Accounts, app::TMergeAction::Skip, ask).Merge(*merged, other);
+    auto result = app::TAccountMerger(*session.Accounts(), app::TMergeAction::Skip, ask)
+                      .Merge(*merged, other);
     merged.reset();
     benchmark::DoNotOptimize(result.Added);
   }

@@ -62,7 +62,7 @@ void OpenThroughSession(benchmark::State& state) {
   SilentAsk ask;
   app::TDocumentSession session(options, categories, ask, prompt);
   for (auto _ : state) {
-    if (!session.OpenFile(ReadFile()) || session.Accounts->Count() != kAccounts)
+    if (!session.OpenFile(ReadFile()) || session.Accounts()->Count() != kAccounts)
       state.SkipWithError("open failed");
     // Releasing the list is left out here as above.
     state.PauseTiming();
@@ -94,9 +94,9 @@ void SaveThroughSession(benchmark::State& state) {
   info.FileName = FileName("save");
   info.AccessPassphrase = kPassphrase;
   if (!session.NewFile(info)) std::abort();
-  session.Accounts = bench_support::MakeAccounts();
+  session.Adopt(session.Info(), bench_support::MakeAccounts());
   for (auto _ : state) {
-    session.Info.Modified = true;
+    session.SetModified(true);
     if (!session.SaveFile()) state.SkipWithError("save failed");
   }
   session.CloseFile();

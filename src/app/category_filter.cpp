@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/main_dialog_scope.h"
+#include "app/dialog_guard.h"
 
 namespace app {
 
@@ -18,7 +18,7 @@ void OpenFilterDialog(TMainController& main, IFilterDialog& dialog) {
   if (!main.CheckState(true, false, true)) return;
   TCategoryFilter filter = main.CategoryFilter;
   {
-    TMainDialogScope scope(main);
+    TDialogGuard guard(main);
     if (!dialog.Run(filter)) return;
   }
   main.CategoryFilter = filter;

@@ -44,29 +44,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-// Counts nested dialogs so that the window hears one BeginDialog and one EndDialog around them.
-class TDocumentSession::DialogScope {
-public:
-  explicit DialogScope(TDocumentSession& s) : s_(s) {
-    if (s_.dialogDepth_++ == 0) s_.view_.BeginDialog();
-  }
-  ~DialogScope() {
-    if (--s_.dialogDepth_ == 0) s_.view_.EndDialog();
-  }
-  DialogScope(const DialogScope&) = delete;
-  DialogScope& operator=(const DialogScope&) = delete;
-
-private:
-  TDocumentSession& s_;
-};
-
 // The messages of the reader, the writer and the categories, inside the dialog bracket.
 class TDocumentSession::BracketedAsk : public lx::IAsk {
 public:
   BracketedAsk(TDocumentSession& s, lx::IAsk& inner) : s_(s), inner_(inner) {}
   MsgAnswer Show(const std::string& text, const std::string& caption, MsgKind kind,
                  MsgButtons buttons) override {
-    DialogScope scope(s_);
+    TDialogGuard guard(s_.view_);
     return inner_.Show(text, caption, kind, buttons);
   }
 
@@ -79,7 +63,7 @@ class TDocumentSession::BracketedPrompt : public tw::IPassphrasePrompt {
 public:
   BracketedPrompt(TDocumentSession& s, tw::IPassphrasePrompt& inner) : s_(s), inner_(inner) {}
   lx::AnsiString AskPassphrase(const std::string& fileName) override {
-    DialogScope scope(s_);
+    TDialogGuard guard(s_.view_);
     return inner_.AskPassphrase(fileName);
   }
 
@@ -102,7 +86,7 @@ TDocumentSession::~TDocumentSession() = default;
 
 MsgAnswer TDocumentSession::Ask(const std::string& text, const std::string& caption, MsgKind kind,
                                 MsgButtons buttons, bool restoreMinimized) {
-  DialogScope scope(*this);
+  TDialogGuard guard(view_);
   const bool wasMinimized = restoreMinimized && view_.RestoreIfMinimized();
   const MsgAnswer answer = ask_.Show(text, caption, kind, buttons);
   if (wasMinimized) view_.MinimizeAgain();
@@ -110,13 +94,14 @@ MsgAnswer TDocumentSession::Ask(const std::string& text, const std::string& capt
 }
 
 void TDocumentSession::AddRecentFile(const std::string& path) {
-  RecentFiles.Add(path, options_.MRUUse ? options_.MRUCount : 0);
+  recentFiles_.Add(path, options_.MRUUse ? options_.MRUCount : 0);
 }
 
 void TDocumentSession::LoadRecentFiles() {
   if (!services_.RecentFilesStore) return;
   try {
-    RecentFiles.Assign(services_.RecentFilesStore->Load(), options_.MRUUse ? options_.MRUCount : 0);
+    recentFiles_.Assign(services_.RecentFilesStore->Load(),
+                        options_.MRUUse ? options_.MRUCount : 0);
   } catch (const lx::Error& e) {
     Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
   }
@@ -124,9 +109,9 @@ void TDocumentSession::LoadRecentFiles() {
 
 void TDocumentSession::SaveRecentFiles() {
   if (!services_.RecentFilesStore) return;
-  RecentFiles.Limit(options_.MRUUse ? options_.MRUCount : 0);
+  recentFiles_.Limit(options_.MRUUse ? options_.MRUCount : 0);
   try {
-    services_.RecentFilesStore->Save(RecentFiles.Items(), options_.MRUCount);
+    services_.RecentFilesStore->Save(recentFiles_.Items(), options_.MRUCount);
   } catch (const lx::Error& e) {
     Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
   }
@@ -135,7 +120,7 @@ void TDocumentSession::SaveRecentFiles() {
 std::vector<std::string> TDocumentSession::RecentFileMenuTexts() const {
   std::vector<std::string> texts;
   int position = 0;
-  for (const std::string& path : RecentFiles.Items()) {
+  for (const std::string& path : recentFiles_.Items()) {
     const std::string shown =
         options_.MRUFullPaths ? path : std::filesystem::path(path).stem().string();
     texts.push_back(lx::Format("&%s %s", {std::to_string(++position), shown}));
@@ -150,13 +135,13 @@ void TDocumentSession::InstallStandardCategoriesUnlessCustom() {
 
 void TDocumentSession::SetModified(bool value) {
   view_.ResetIdle();
-  Info.Modified = value;
+  info_.Modified = value;
   if (value && options_.AutoSave) SaveFile();
 }
 
 bool TDocumentSession::QuerySaveChanges() {
   view_.ResetIdle();
-  if (!Info.Modified) return true;
+  if (!info_.Modified) return true;
   if (!options_.AutoSave) {
     switch (Ask(kSaveChangesText, "Confirmation", MsgKind::Confirmation, MsgButtons::YesNoCancel,
                 true)) {
@@ -182,15 +167,15 @@ TDocumentSession::LockOutcome TDocumentSession::LockFor(const std::string& path,
     return LockOutcome::Locked;
   }
   try {
-    lock = lx::FileLock::Acquire(path, LockWait);
+    lock = lx::FileLock::Acquire(path, lockWait_);
   } catch (const lx::Error& e) {
     Ask("Cannot lock the password file\r" + path + "\r" + e.what(), "Error", MsgKind::Error,
         MsgButtons::Ok);
     return LockOutcome::Refused;
   }
   if (lock) return LockOutcome::Locked;
-  if (OnFileInUse) {
-    const bool readOnly = OnFileInUse(path, mayOpenReadOnly);
+  if (onFileInUse_) {
+    const bool readOnly = onFileInUse_(path, mayOpenReadOnly);
     return mayOpenReadOnly && readOnly ? LockOutcome::ReadOnly : LockOutcome::Refused;
   }
   if (!mayOpenReadOnly) {
@@ -229,7 +214,7 @@ bool TDocumentSession::OpenFile(const std::string& name) {
       request.Title = "Open password file";
       request.Filter = kPassFileFilter;
       request.MustExist = true;
-      DialogScope scope(*this);
+      TDialogGuard guard(view_);
       picked = services_.FileDialogs->OpenFile(request);
     }
     if (!picked) return false;
@@ -244,7 +229,7 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   std::optional<lx::FileLock> lock;
   const LockOutcome locked = LockFor(path, true, lock);
   if (locked == LockOutcome::Refused) return false;
-  if (FileLoaded) CloseFile(true);
+  if (FileLoaded()) CloseFile(true);
 
   tw::TPassFileInfo info;
   info.FileName = path;
@@ -252,35 +237,33 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   if (options_.MRUUse) AddRecentFile(path);
 
   tw::TPassFileRead read = tw::ReadPassFile(info, false, categories_, prompt_, ask_);
-  if (read.Unencrypted) PreviouslyUnencrypted = *read.Unencrypted;
-  Accounts = std::move(read.Accounts);
-  FileLoaded = Accounts != nullptr;
-  tw::OverwriteWithFiller(Info.AccessPassphrase);
-  Info = info;
-  if (FileLoaded)
+  if (read.Unencrypted) previouslyUnencrypted_ = *read.Unencrypted;
+  accounts_ = std::move(read.Accounts);
+  tw::OverwriteWithFiller(info_.AccessPassphrase);
+  info_ = info;
+  if (FileLoaded())
     HoldLock(std::move(lock), path, locked == LockOutcome::ReadOnly);
   else
     ReleaseLock();
 
   InstallStandardCategoriesUnlessCustom();
-  if (Accounts) view_.Resort();
+  if (accounts_) view_.Resort();
   SetModified(false);
   view_.RefreshTitle();
   view_.RefreshFileState();
-  if (!Accounts) view_.ShowAccount(-1);
-  return FileLoaded;
+  if (!accounts_) view_.ShowAccount(-1);
+  return FileLoaded();
 }
 
 void TDocumentSession::CloseFile(bool refresh) {
   view_.ResetIdle();
   view_.ClearFilter();
   view_.ClearAccountView();
-  Accounts.reset();
-  FileLoaded = false;
+  accounts_.reset();
   categories_ = tw::TCategoryTable();
   categories_.InstallStandardCategories(names_, ask_);
-  tw::OverwriteWithFiller(Info.AccessPassphrase);
-  tw::ResetPassFileInfo(Info);
+  tw::OverwriteWithFiller(info_.AccessPassphrase);
+  tw::ResetPassFileInfo(info_);
   ReleaseLock();
   if (refresh) view_.RefreshFileState();
   view_.ShowAccount(-1);
@@ -293,7 +276,7 @@ bool TDocumentSession::NewFile() {
   std::optional<tw::TPassFileInfo> chosen;
   if (services_.NewFileDialog) {
     tw::TPassFileInfo fresh;
-    DialogScope scope(*this);
+    TDialogGuard guard(view_);
     chosen = services_.NewFileDialog->Run(TNewFileMode::New, fresh);
   }
   if (!chosen) return false;
@@ -306,16 +289,15 @@ bool TDocumentSession::NewFile(const tw::TPassFileInfo& info) {
   std::optional<lx::FileLock> lock;
   if (LockFor(info.FileName, false, lock) != LockOutcome::Locked) return false;
   CloseFile(false);
-  Info = info;
+  info_ = info;
   HoldLock(std::move(lock), info.FileName, false);
   view_.ClearAccountView();
-  Accounts = std::make_unique<tw::TAccountList>();
+  accounts_ = std::make_unique<tw::TAccountList>();
   const bool written = Write();
   SetModified(!written);
-  FileLoaded = true;
   view_.RefreshFileState();
-  Accounts->SetSortOrder(options_.SortOrder);
-  Accounts->Sort(categories_);
+  accounts_->SetSortOrder(options_.SortOrder);
+  accounts_->Sort(categories_);
   view_.RefreshTitle();
   view_.RefreshSelectionCommands();
   return written;
@@ -324,23 +306,23 @@ bool TDocumentSession::NewFile(const tw::TPassFileInfo& info) {
 // --- saving --------------------------------------------------------------------------------------
 
 bool TDocumentSession::Write() {
-  if (!Info.FileName.empty()) {
-    options_.LastFile = Info.FileName;
-    PreviouslyUnencrypted = !Info.Encrypted;
+  if (!info_.FileName.empty()) {
+    options_.LastFile = info_.FileName;
+    previouslyUnencrypted_ = !info_.Encrypted;
   }
   bool written;
   {
-    DialogScope scope(*this);
-    written = tw::WritePassFile(Info, Accounts.get(), categories_, ask_);
+    TDialogGuard guard(view_);
+    written = tw::WritePassFile(info_, accounts_.get(), categories_, ask_);
   }
-  if (written && options_.MRUUse) AddRecentFile(Info.FileName);
+  if (written && options_.MRUUse) AddRecentFile(info_.FileName);
   view_.RefreshTitle();
   return written;
 }
 
 bool TDocumentSession::MakeBackup() {
-  if (!options_.MakeBackup || !Exists(Info.FileName)) return true;
-  if (PreviouslyUnencrypted && Info.Encrypted) {
+  if (!options_.MakeBackup || !Exists(info_.FileName)) return true;
+  if (previouslyUnencrypted_ && info_.Encrypted) {
     switch (
         Ask(kUnencryptedBackupText, "Confirmation", MsgKind::Warning, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes: break;
@@ -351,7 +333,7 @@ bool TDocumentSession::MakeBackup() {
   // The file stays where it is until the new one replaces it whole: the backup is a second name
   // of its data (or a copy), never the file moved away.
   try {
-    lx::LinkOrCopyFile(Info.FileName, Info.FileName + ".bak");
+    lx::LinkOrCopyFile(info_.FileName, info_.FileName + ".bak");
     return true;
   } catch (const lx::Error&) {
     return Ask(kBackupFailedText, "Confirmation", MsgKind::Warning, MsgButtons::YesNo) ==
@@ -361,35 +343,35 @@ bool TDocumentSession::MakeBackup() {
 
 bool TDocumentSession::SaveFile() {
   view_.ResetIdle();
-  if (!Accounts) return false;
-  if (readOnly_ && !Info.FileName.empty()) {
-    Ask("The password file\r" + Info.FileName +
+  if (!accounts_) return false;
+  if (readOnly_ && !info_.FileName.empty()) {
+    Ask("The password file\r" + info_.FileName +
             "\ris open read-only because another program is using it, so it cannot be saved. "
             "Use Save As to keep your changes in another file.",
         "Error", MsgKind::Error, MsgButtons::Ok);
     return false;
   }
-  if (!Info.FileName.empty() && !MakeBackup()) return false;
+  if (!info_.FileName.empty() && !MakeBackup()) return false;
   return Write();
 }
 
 void TDocumentSession::TakeDialogFields(const tw::TPassFileInfo& from) {
-  Info.FileName = from.FileName;
-  Info.Encrypted = from.Encrypted;
-  tw::OverwriteWithFiller(Info.AccessPassphrase);
-  Info.AccessPassphrase = from.AccessPassphrase;
-  Info.Algorithm = from.Algorithm;
-  Info.Comment = from.Comment;
+  info_.FileName = from.FileName;
+  info_.Encrypted = from.Encrypted;
+  tw::OverwriteWithFiller(info_.AccessPassphrase);
+  info_.AccessPassphrase = from.AccessPassphrase;
+  info_.Algorithm = from.Algorithm;
+  info_.Comment = from.Comment;
 }
 
 std::optional<tw::TPassFileInfo> TDocumentSession::RunNewFileDialog(TNewFileMode mode) {
   if (!services_.NewFileDialog) return std::nullopt;
   // The dialog starts from the open file's name, algorithm and comment.
   tw::TPassFileInfo from;
-  from.FileName = Info.FileName;
-  from.Algorithm = Info.Algorithm;
-  from.Comment = Info.Comment;
-  DialogScope scope(*this);
+  from.FileName = info_.FileName;
+  from.Algorithm = info_.Algorithm;
+  from.Comment = info_.Comment;
+  TDialogGuard guard(view_);
   return services_.NewFileDialog->Run(mode, from);
 }
 
@@ -401,7 +383,7 @@ bool TDocumentSession::SaveFileAs() {
   const bool locked = LockFor(chosen->FileName, false, lock) == LockOutcome::Locked;
   if (locked) {
     TakeDialogFields(*chosen);
-    HoldLock(std::move(lock), Info.FileName, false);
+    HoldLock(std::move(lock), info_.FileName, false);
   }
   tw::OverwriteWithFiller(chosen->AccessPassphrase);
   return locked && SaveFile();
@@ -409,11 +391,11 @@ bool TDocumentSession::SaveFileAs() {
 
 bool TDocumentSession::ChangePassphrase() {
   view_.ResetIdle();
-  if (!FileLoaded) return false;
+  if (!FileLoaded()) return false;
   std::optional<tw::TPassFileInfo> chosen = RunNewFileDialog(TNewFileMode::Change);
   if (!chosen) return false;
   // The name is the open file's: the dialog cannot change it in this mode.
-  chosen->FileName = Info.FileName;
+  chosen->FileName = info_.FileName;
   TakeDialogFields(*chosen);
   tw::OverwriteWithFiller(chosen->AccessPassphrase);
   SetModified(true);
@@ -425,21 +407,21 @@ bool TDocumentSession::ChangePassphrase() {
 
 void TDocumentSession::CopyFileTo() {
   view_.ResetIdle();
-  if (!FileLoaded) return;
+  if (!FileLoaded()) return;
   std::optional<std::string> folder;
   if (services_.FileDialogs) {
     TFolderRequest request;
     request.Caption = "Select folder";
     request.Text = "File will be copied to folder you select.";
     request.StartFolder = options_.LastCopyPath;
-    DialogScope scope(*this);
+    TDialogGuard guard(view_);
     folder = services_.FileDialogs->BrowseFolder(request);
   }
   if (!folder || !QuerySaveChanges()) return;
   const std::string target = lx::IncludeTrailingSeparator(*folder) +
-                             std::filesystem::path(Info.FileName).filename().string();
+                             std::filesystem::path(info_.FileName).filename().string();
   options_.LastCopyPath = *folder;
-  if (SameFile(target, Info.FileName)) {
+  if (SameFile(target, info_.FileName)) {
     Ask("Cannot copy the password file onto itself:\r" + target + "\rChoose another folder.",
         "Error", MsgKind::Error, MsgButtons::Ok);
     return;
@@ -449,7 +431,7 @@ void TDocumentSession::CopyFileTo() {
     return;
   view_.SetBusy(true);
   try {
-    lx::CopyFileAtomically(Info.FileName, target);
+    lx::CopyFileAtomically(info_.FileName, target);
   } catch (const lx::Error& e) {
     view_.SetBusy(false);
     Ask(e.what(), "Error", MsgKind::Error, MsgButtons::Ok);
@@ -473,5 +455,26 @@ tw::TPassFileRead TDocumentSession::ReadForMerge(tw::TPassFileInfo& info) {
   tw::TCategoryTable dropped;
   return tw::ReadPassFile(info, true, dropped, prompt_, ask_);
 }
+
+// --- changes from outside the dialogs ----------------------------------------------------------
+
+void TDocumentSession::ApplyRecentFilesLimit() {
+  recentFiles_.Limit(options_.MRUUse ? options_.MRUCount : 0);
+}
+
+void TDocumentSession::Adopt(tw::TPassFileInfo info, std::unique_ptr<tw::TAccountList> accounts) {
+  if (!accounts) accounts = std::make_unique<tw::TAccountList>();
+  tw::OverwriteWithFiller(info_.AccessPassphrase);
+  info_ = std::move(info);
+  accounts_ = std::move(accounts);
+}
+
+void TDocumentSession::SetEncryption(bool encrypted, const lx::AnsiString& passphrase) {
+  info_.Encrypted = encrypted;
+  tw::OverwriteWithFiller(info_.AccessPassphrase);
+  info_.AccessPassphrase = encrypted ? passphrase : lx::AnsiString();
+}
+
+void TDocumentSession::SetCustomCategories(bool custom) { info_.CustomCategories = custom ? 1 : 0; }
 
 } // namespace app

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_guard.h"
 #include "app/file_dialogs.h"
+#include "app/idle_hooks.h"
 #include "app/new_file_dialog.h"
 #include "app/options.h"
 #include "app/recent_files.h"
@@ -27,31 +29,40 @@ namespace app {
 inline constexpr const char* kPassFileFilter =
     "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*";
 
-// What the session has the window around it do. Every call may be left out (does nothing).
-class IDocumentView {
+// What the session has the window around it do.
+class IDocumentView : public IIdleHooks, public IBusyIndicator {
 public:
   virtual ~IDocumentView() = default;
-  // The idle counter starts again.
-  virtual void ResetIdle() {}
-  // Around every dialog and message: no idle hiding, no tray menu meanwhile.
-  virtual void BeginDialog() {}
-  virtual void EndDialog() {}
-  // Restores a minimised program for a question; true when it was minimised, so that
-  // MinimizeAgain() follows the answer.
-  virtual bool RestoreIfMinimized() { return false; }
-  virtual void MinimizeAgain() {}
   // The list was installed: sort it by the sort order and show the first account.
-  virtual void Resort() {}
+  virtual void Resort() = 0;
   // Shows the account at that view position; -1 empties the account panel.
-  virtual void ShowAccount(int /*position*/) {}
-  virtual void ClearFilter() {}
-  virtual void ClearAccountView() {}
-  virtual void RefreshTitle() {}
-  virtual void RefreshFileState() {}
-  virtual void RefreshSelectionCommands() {}
+  virtual void ShowAccount(int position) = 0;
+  virtual void ClearFilter() = 0;
+  virtual void ClearAccountView() = 0;
+  virtual void RefreshTitle() = 0;
+  virtual void RefreshFileState() = 0;
+  virtual void RefreshSelectionCommands() = 0;
   // The check mark of "A&uto Save" follows the option.
-  virtual void ApplyAutoSaveMark() {}
-  virtual void SetBusy(bool /*busy*/) {}
+  virtual void ApplyAutoSaveMark() = 0;
+};
+
+// The view of a session without a window (the command line, tests): shows nothing.
+class TDetachedDocumentView : public IDocumentView {
+public:
+  void BeginDialog() override {}
+  void EndDialog() override {}
+  void ResetIdle() override {}
+  bool RestoreIfMinimized() override { return false; }
+  void MinimizeAgain() override {}
+  void SetBusy(bool) override {}
+  void Resort() override {}
+  void ShowAccount(int) override {}
+  void ClearFilter() override {}
+  void ClearAccountView() override {}
+  void RefreshTitle() override {}
+  void RefreshFileState() override {}
+  void RefreshSelectionCommands() override {}
+  void ApplyAutoSaveMark() override {}
 };
 
 // The dialogs and stores the session opens besides messages and the passphrase prompt. A missing
@@ -120,22 +131,35 @@ public:
   // True while another program held the file's lock when it was opened: saving it is refused.
   bool ReadOnly() const { return readOnly_; }
 
+  // A file is open exactly while there is its account list.
+  bool FileLoaded() const { return accounts_ != nullptr; }
+  tw::TAccountList* Accounts() { return accounts_.get(); }
+  const tw::TAccountList* Accounts() const { return accounts_.get(); }
+  const tw::TPassFileInfo& Info() const { return info_; }
+  // The open file was unencrypted when read or last written.
+  bool PreviouslyUnencrypted() const { return previouslyUnencrypted_; }
+  const TRecentFiles& RecentFiles() const { return recentFiles_; }
+  // Cuts the recent files to what the options allow now.
+  void ApplyRecentFilesLimit();
+
+  // Takes a document built elsewhere (from another format) as the open file: nothing is locked or
+  // written before SaveFile.
+  void Adopt(tw::TPassFileInfo info, std::unique_ptr<tw::TAccountList> accounts);
+  // How the next save enciphers: with that passphrase, or (encrypted false) not at all.
+  void SetEncryption(bool encrypted, const lx::AnsiString& passphrase);
+  // Whether the open file carries its own categories from now on.
+  void SetCustomCategories(bool custom);
+
   // How long opening, creating and saving under a new name wait for the lock of a file another
   // program holds (the window does not wait; the command line does).
-  std::chrono::milliseconds LockWait{0};
+  void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
   // Decides about a file another program holds, in place of the session's question: given the
   // path and whether it may be opened read-only, true opens it read-only. Unset: the session asks
   // (or, where read-only makes no sense, says the file is in use).
-  std::function<bool(const std::string& path, bool mayOpenReadOnly)> OnFileInUse;
-
-  std::unique_ptr<tw::TAccountList> Accounts;
-  tw::TPassFileInfo Info;
-  bool FileLoaded = false;
-  bool PreviouslyUnencrypted = false;
-  TRecentFiles RecentFiles;
+  using FileInUseFn = std::function<bool(const std::string& path, bool mayOpenReadOnly)>;
+  void SetFileInUseHandler(FileInUseFn handler) { onFileInUse_ = std::move(handler); }
 
 private:
-  class DialogScope;
   class BracketedAsk;
   class BracketedPrompt;
   enum class LockOutcome { Locked, ReadOnly, Refused };
@@ -165,10 +189,15 @@ private:
   lx::IAsk& ask_;
   tw::IPassphrasePrompt& prompt_;
   const tw::ICategoryNameStore* names_;
-  IDocumentView defaultView_;
+  TDetachedDocumentView defaultView_;
   IDocumentView& view_;
   TSessionServices services_;
-  int dialogDepth_ = 0;
+  std::unique_ptr<tw::TAccountList> accounts_;
+  tw::TPassFileInfo info_;
+  bool previouslyUnencrypted_ = false;
+  TRecentFiles recentFiles_;
+  std::chrono::milliseconds lockWait_{0};
+  FileInUseFn onFileInUse_;
   std::optional<lx::FileLock> lock_;
   std::string lockedPath_;
   bool readOnly_ = false;

@@ -1,7 +1,7 @@
 // Listing and removing the expired accounts of the account view.
 #include "app/expired_accounts.h"
 
-#include "app/main_dialog_scope.h"
+#include "app/dialog_guard.h"
 #include "lx/charset.h"
 #include "lx/clock.h"
 #include "lx/datetime_format.h"
@@ -27,7 +27,7 @@ void RemoveExpiredAccounts(TMainController& main, IExpiredDialog& dialog, lx::IA
   if (!main.CheckState(true, false, true)) return;
   const std::vector<std::string> lines = ExpiredLines(main.Shown(), lx::Now());
   {
-    TMainDialogScope scope(main);
+    TDialogGuard guard(main);
     if (lines.empty()) {
       ask.Show(TExpiredDialogTexts::kNoneExpired, "Information", lx::MsgKind::Information,
                lx::MsgButtons::Ok);

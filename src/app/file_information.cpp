@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/main_dialog_scope.h"
+#include "app/dialog_guard.h"
 #include "core/account_list.h"
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
@@ -32,8 +32,10 @@ std::string FileSizeText(std::int32_t size) {
   return std::to_string(size) + " bytes";
 }
 
-std::vector<TInformationRow> FileInformationRows(const tw::TPassFileInfo& info,
-                                                 tw::TCategorySource categories) {
+namespace {
+
+std::vector<TInformationRow> Rows(const tw::TPassFileInfo& info, int accountCount,
+                                  tw::TCategorySource categories) {
   using G = TInformationGroup;
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(info.FileName, ec);
@@ -45,19 +47,30 @@ std::vector<TInformationRow> FileInformationRows(const tw::TPassFileInfo& info,
       {G::General, "Created:", DateText(info.FileCreated)},
       {G::General, "Last saved:", DateText(info.FileModified)},
       {G::Extra, "Encryption:", EncryptionText(info), !info.Encrypted},
-      {G::Extra, "Records:", std::to_string(info.AccountCount)},
+      {G::Extra, "Records:", std::to_string(accountCount)},
       {G::Extra, "File size:", FileSizeText(lx::GetFileSize(info.FileName))},
       {G::Extra, "Categories:", categories == tw::TCategorySource::Custom ? "User" : "Standard"},
   };
 }
 
+} // namespace
+
+std::vector<TInformationRow> FileInformationRows(const tw::TPassFileInfo& info,
+                                                 tw::TCategorySource categories) {
+  return Rows(info, info.AccountCount, categories);
+}
+
+std::vector<TInformationRow> FileInformationRows(const TDocumentSession& session,
+                                                 tw::TCategorySource categories) {
+  const int count = session.Accounts() ? session.Accounts()->Count() : 0;
+  return Rows(session.Info(), count, categories);
+}
+
 void ShowFileInformation(TMainController& main, IInformationDialog& dialog) {
   main.ResetIdle();
   if (!main.CheckState(false, false, true)) return;
-  TDocumentSession& session = main.Session();
-  session.Info.AccountCount = session.Accounts->Count();
-  const auto rows = FileInformationRows(session.Info, main.Categories().CategorySource());
-  TMainDialogScope scope(main);
+  const auto rows = FileInformationRows(main.Session(), main.Categories().CategorySource());
+  TDialogGuard guard(main);
   dialog.Show(rows);
 }
 

@@ -31,6 +31,9 @@ std::string FileSizeText(std::int32_t size);
 // accounts; the size is read from the file named by `info.FileName` now.
 std::vector<TInformationRow> FileInformationRows(const tw::TPassFileInfo& info,
                                                  tw::TCategorySource categories);
+// The open file's rows, counting its accounts as they are now.
+std::vector<TInformationRow> FileInformationRows(const TDocumentSession& session,
+                                                 tw::TCategorySource categories);
 
 // The dialog "Information"; it only shows.
 class IInformationDialog {

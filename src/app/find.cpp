@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/main_dialog_scope.h"
+#include "app/dialog_guard.h"
 #include "lx/ansi_case.h"
 #include "lx/charset.h"
 
@@ -54,7 +54,7 @@ bool AccountMatches(const tw::TAccount& a, const TSearchText& text, const TFindO
 }
 
 void TFinder::Message(const std::string& text, const char* caption, MsgKind kind) {
-  TMainDialogScope scope(main_);
+  TDialogGuard guard(main_);
   ask_.Show(text, caption, kind, MsgButtons::Ok);
 }
 
@@ -65,7 +65,7 @@ void TFinder::OpenFindDialog() {
   TFindOptions options = options_;
   TFindDialogEnd end;
   {
-    TMainDialogScope scope(main_);
+    TDialogGuard guard(main_);
     end = dialog_.Run(text, options);
   }
   if (end == TFindDialogEnd::Close) return;

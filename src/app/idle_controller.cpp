@@ -16,8 +16,9 @@ bool ExistsOnDisk(const std::string& path) {
 } // namespace
 
 TIdleController::TIdleController(TTallowinOptions& options, TDocumentSession& session,
-                                 IIdleHost& host, ITicker& ticker, FileExistsFn fileExists)
-    : options_(options), session_(session), host_(host), ticker_(ticker),
+                                 IIdleHost& host, IWindowShell& shell, ITicker& ticker,
+                                 FileExistsFn fileExists)
+    : options_(options), session_(session), host_(host), shell_(shell), ticker_(ticker),
       fileExists_(fileExists ? std::move(fileExists) : FileExistsFn(ExistsOnDisk)) {}
 
 TIdleController::~TIdleController() { ticker_.Stop(); }
@@ -40,7 +41,7 @@ void TIdleController::Tick() {
 void TIdleController::TimeOut() {
   ResetIdle();
   HideAccount();
-  if (options_.MinimizeOnTimeOut && !host_.IsMinimized()) host_.MinimizeApplication();
+  if (options_.MinimizeOnTimeOut && !shell_.IsMinimized()) shell_.MinimizeApplication();
 }
 
 void TIdleController::HideAccount() {
@@ -57,55 +58,54 @@ void TIdleController::HideAccount() {
 }
 
 void TIdleController::HideNow() {
-  if (!session_.FileLoaded) return;
+  if (!session_.FileLoaded()) return;
   host_.HideShownAccount();
-  if (!options_.HideUnloadsFile || (!options_.AutoSave && session_.Info.Modified)) {
+  if (!options_.HideUnloadsFile || (!options_.AutoSave && session_.Info().Modified)) {
     deferredOpen_ = false;
     return;
   }
   // With nothing modified, or AutoSave on, this asks nothing unless the save fails.
   if (!session_.QuerySaveChanges()) {
-    host_.ShowBalloon(kBalloonCouldNotSave, IIdleHost::BalloonKind::Error);
+    shell_.ShowBalloon(kBalloonCouldNotSave, true, options_.TrayTipDelay);
     return;
   }
   deferredOpen_ = options_.AutoReopen;
-  deferredFileName_ = session_.Info.FileName;
+  deferredFileName_ = session_.Info().FileName;
   session_.CloseFile(true);
-  if (options_.BalloonAlerts)
-    host_.ShowBalloon(kBalloonFileClosed, IIdleHost::BalloonKind::Information);
+  if (options_.BalloonAlerts) shell_.ShowBalloon(kBalloonFileClosed, false, options_.TrayTipDelay);
 }
 
-void TIdleController::Minimize() { host_.MinimizeApplication(); }
+void TIdleController::Minimize() { shell_.MinimizeApplication(); }
 
-void TIdleController::Restore() { host_.RestoreApplication(); }
+void TIdleController::Restore() { shell_.RestoreApplication(); }
 
 void TIdleController::TrayIconClicked() {
-  if (host_.IsMinimized())
-    host_.RestoreApplication();
+  if (shell_.IsMinimized())
+    shell_.RestoreApplication();
   else
-    host_.MinimizeApplication();
+    shell_.MinimizeApplication();
 }
 
 void TIdleController::OnMinimized() {
-  host_.SetRestoreItemEnabled(true);
-  host_.SetStayOnTop(false);
+  shell_.SetRestoreItemEnabled(true);
+  shell_.SetStayOnTop(false);
   if (options_.HideAccountOnMinimize) {
-    if (session_.FileLoaded && options_.HideUnloadsFile && !hiding_ && dialogDepth_ == 0) {
+    if (session_.FileLoaded() && options_.HideUnloadsFile && !hiding_ && dialogDepth_ == 0) {
       deferredOpen_ = options_.AutoReopen;
-      deferredFileName_ = session_.Info.FileName;
+      deferredFileName_ = session_.Info().FileName;
     }
     HideAccount();
   }
   // Without a tray the task-bar button is the only way back.
-  if (options_.IconInTray && host_.TrayAvailable()) host_.SetTaskbarButtonVisible(false);
+  if (options_.IconInTray && shell_.TrayAvailable()) shell_.SetTaskbarButtonVisible(false);
 }
 
 void TIdleController::OnRestored() {
   armed_ = true;
-  host_.SetStayOnTop(options_.KeepOnTop);
-  host_.SetRestoreItemEnabled(false);
-  host_.SetTaskbarButtonVisible(true);
-  host_.BringToFront();
+  shell_.SetStayOnTop(options_.KeepOnTop);
+  shell_.SetRestoreItemEnabled(false);
+  shell_.SetTaskbarButtonVisible(true);
+  shell_.BringToFront();
   // A restore for a question of the session (a dialog is shown) is no time to open a file: the
   // deferred file waits for the next restore.
   if (!deferredOpen_ || dialogDepth_ > 0 || hiding_) return;
@@ -122,13 +122,13 @@ void TIdleController::DeferOpen(const std::string& fileName) {
 void TIdleController::BeginDialog() {
   if (dialogDepth_++ > 0) return;
   armed_ = false;
-  host_.SetTrayMenuEnabled(false);
+  shell_.SetTrayMenuEnabled(false);
 }
 
 void TIdleController::EndDialog() {
   if (dialogDepth_ == 0 || --dialogDepth_ > 0) return;
   armed_ = options_.AutoHideAccount;
-  host_.SetTrayMenuEnabled(true);
+  shell_.SetTrayMenuEnabled(true);
   if (hidePending_) {
     hidePending_ = false;
     HideAccount();
@@ -137,12 +137,12 @@ void TIdleController::EndDialog() {
 
 void TIdleController::ToggleKeepOnTop() {
   options_.KeepOnTop = !options_.KeepOnTop;
-  host_.SetStayOnTop(options_.KeepOnTop);
-  host_.SetKeepOnTopMark(options_.KeepOnTop);
+  shell_.SetStayOnTop(options_.KeepOnTop);
+  shell_.SetKeepOnTopMark(options_.KeepOnTop);
 }
 
-void TIdleController::ApplyKeepOnTop() { host_.SetStayOnTop(options_.KeepOnTop); }
+void TIdleController::ApplyKeepOnTop() { shell_.SetStayOnTop(options_.KeepOnTop); }
 
-void TIdleController::SuspendKeepOnTop() { host_.SetStayOnTop(false); }
+void TIdleController::SuspendKeepOnTop() { shell_.SetStayOnTop(false); }
 
 } // namespace app

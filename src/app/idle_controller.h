@@ -6,49 +6,32 @@
 #include <functional>
 #include <string>
 
+#include "app/dialog_guard.h"
 #include "app/document_session.h"
 #include "app/options.h"
 #include "app/ticker.h"
+#include "app/window_shell.h"
 
 namespace app {
 
-// What the idle rules have the main window do. MinimizeApplication and RestoreApplication only ask
-// the window system; the window reports the change through TIdleController::OnMinimized and
-// OnRestored, whoever caused it.
+// What the idle rules have the main window's contents do; the window itself is the shell.
 class IIdleHost {
 public:
-  enum class BalloonKind { Information, Error };
-
   virtual ~IIdleHost() = default;
   // Deselects the account view and empties the account panel.
   virtual void HideShownAccount() = 0;
-  virtual bool IsMinimized() const = 0;
-  virtual void MinimizeApplication() = 0;
-  virtual void RestoreApplication() = 0;
-  virtual void BringToFront() = 0;
-  // The task-bar button (with no task-bar button the program lives in the tray icon).
-  virtual void SetTaskbarButtonVisible(bool visible) = 0;
-  // The window's stacking above other windows, and the check mark of "Always on &Top".
-  virtual void SetStayOnTop(bool on) = 0;
-  virtual void SetKeepOnTopMark(bool checked) = 0;
-  // The tray item "&Restore", and whether the tray icon's menu opens at all.
-  virtual void SetRestoreItemEnabled(bool enabled) = 0;
-  virtual void SetTrayMenuEnabled(bool enabled) = 0;
-  // False where the desktop has no system tray: the task-bar button must then stay.
-  virtual bool TrayAvailable() const = 0;
-  virtual void ShowBalloon(const std::string& text, BalloonKind kind) = 0;
 };
 
 inline constexpr const char* kBalloonFileClosed = "Account file closed.";
 inline constexpr const char* kBalloonCouldNotSave = "Could not automatically save file.";
 
-class TIdleController {
+class TIdleController : public IDialogBracket {
 public:
   // A file to check before a deferred reopen; the default looks at the file system.
   using FileExistsFn = std::function<bool(const std::string& path)>;
 
   TIdleController(TTallowinOptions& options, TDocumentSession& session, IIdleHost& host,
-                  ITicker& ticker, FileExistsFn fileExists = {});
+                  IWindowShell& shell, ITicker& ticker, FileExistsFn fileExists = {});
   ~TIdleController();
   TIdleController(const TIdleController&) = delete;
   TIdleController& operator=(const TIdleController&) = delete;
@@ -89,8 +72,8 @@ public:
   const std::string& DeferredFileName() const { return deferredFileName_; }
 
   // Around every dialog of the main window; may nest.
-  void BeginDialog();
-  void EndDialog();
+  void BeginDialog() override;
+  void EndDialog() override;
   bool DialogShown() const { return dialogDepth_ > 0; }
   bool TrayMenuAllowed() const { return dialogDepth_ == 0; }
 
@@ -107,6 +90,7 @@ private:
   TTallowinOptions& options_;
   TDocumentSession& session_;
   IIdleHost& host_;
+  IWindowShell& shell_;
   ITicker& ticker_;
   FileExistsFn fileExists_;
   int idleSeconds_ = 0;

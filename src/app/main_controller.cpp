@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "app/main_commands.h"
 #include "core/account_list.h"
 #include "exchange/csv_import.h"
 #include "lx/ansi_case.h"
@@ -157,7 +158,7 @@ int LaunchResultCode(int systemError) {
 
 TMainController::TMainController(TTallowinOptions& options, TMainServices services)
     : options_(options), services_(std::move(services)), view_(services_.View),
-      idle_(&defaultIdle_) {
+      shell_(services_.Shell), idle_(&defaultIdle_) {
   CategoryFilter.fill(true);
   categories_.InstallStandardCategories(services_.CategoryNames, services_.Ask);
   session_ =
@@ -168,10 +169,6 @@ TMainController::TMainController(TTallowinOptions& options, TMainServices servic
 TMainController::~TMainController() {
   // The session may still call its view while it goes.
   session_.reset();
-}
-
-void TMainController::SetCommandHandler(TMainCommand command, std::function<void()> handler) {
-  handlers_[command] = std::move(handler);
 }
 
 void TMainController::Initialize() {
@@ -187,21 +184,19 @@ void TMainController::Initialize() {
 
 MsgAnswer TMainController::Ask(const std::string& text, const std::string& caption, MsgKind kind,
                                MsgButtons buttons) {
-  BeginDialog();
-  const MsgAnswer answer = services_.Ask.Show(text, caption, kind, buttons);
-  EndDialog();
-  return answer;
+  TDialogGuard guard(*this);
+  return services_.Ask.Show(text, caption, kind, buttons);
 }
 
 // --- state check ---------------------------------------------------------------------------------
 
 bool TMainController::CheckState(bool needList, bool needSelection, bool report) {
   const char* reason = nullptr;
-  if (!session_->FileLoaded || !session_->Accounts)
+  if (!session_->FileLoaded() || !session_->Accounts())
     reason = kReasonNoFile;
   else if (needList && filtered_ && shown_.empty())
     reason = kReasonFilteredEmpty;
-  else if (needList && session_->Accounts->Count() == 0)
+  else if (needList && session_->Accounts()->Count() == 0)
     reason = kReasonEmpty;
   else if (needSelection && selected_ < 0)
     reason = kReasonNoSelection;
@@ -215,7 +210,7 @@ bool TMainController::CheckState(bool needList, bool needSelection, bool report)
 // --- the account view ----------------------------------------------------------------------------
 
 const tw::TAccount* TMainController::AccountAtPosition(int position) const {
-  if (position < 0 || position >= ViewCount() || !session_->Accounts) return nullptr;
+  if (position < 0 || position >= ViewCount() || !session_->Accounts()) return nullptr;
   return shown_[static_cast<std::size_t>(position)];
 }
 
@@ -267,8 +262,8 @@ void TMainController::ShowAccount(int position) {
     panel_.DateExpires = a->Expires != 0 ? lx::ShortDateText(a->Expires) : "never";
     const std::string p = std::to_string(position + 1);
     const std::string count = std::to_string(ViewCount());
-    panel_.Position = filtered_ ? p + " of " + std::to_string(session_->Accounts->Count()) + " (" +
-                                      count + " shown)"
+    panel_.Position = filtered_ ? p + " of " + std::to_string(session_->Accounts()->Count()) +
+                                      " (" + count + " shown)"
                                 : p + " of " + count;
     view_.ShowPanel(panel_);
     view_.SetStatusPanel(3, " " + p + " of " + count);
@@ -286,8 +281,8 @@ void TMainController::ShowAccount(int position) {
 }
 
 void TMainController::FillAccountView() {
-  if (!session_->Accounts) return;
-  const tw::TAccountList& list = *session_->Accounts;
+  if (!session_->Accounts()) return;
+  const tw::TAccountList& list = *session_->Accounts();
   shown_.clear();
   shown_.reserve(static_cast<std::size_t>(list.Count()));
   for (int i = 0; i < list.Count(); ++i) {
@@ -307,8 +302,8 @@ void TMainController::ClearAccountView() {
 }
 
 void TMainController::ApplyCategoryFilter() {
-  if (!session_->Accounts) return;
-  tw::TAccountList& list = *session_->Accounts;
+  if (!session_->Accounts()) return;
+  tw::TAccountList& list = *session_->Accounts();
   int visible = 0;
   for (int i = 0; i < list.Count(); ++i) {
     tw::TAccount& a = list.Items(i);
@@ -335,7 +330,7 @@ void TMainController::ShowVisibleAccounts() {
 
 int TMainController::RemoveShownAccounts(int limit,
                                          const std::function<bool(const tw::TAccount&)>& pick) {
-  if (!session_->Accounts) return 0;
+  if (!session_->Accounts()) return 0;
   std::unordered_set<const tw::TAccount*> gone;
   std::vector<const tw::TAccount*> kept;
   kept.reserve(shown_.size());
@@ -349,14 +344,14 @@ int TMainController::RemoveShownAccounts(int limit,
   shown_ = std::move(kept);
   selected_ = -1;
   view_.SetAccountView(shown_);
-  session_->Accounts->DeleteIf([&](const tw::TAccount& a) { return gone.contains(&a); });
+  session_->Accounts()->DeleteIf([&](const tw::TAccount& a) { return gone.contains(&a); });
   return static_cast<int>(gone.size());
 }
 
 void TMainController::ClearCategoryFilter() {
-  if (session_->Accounts)
-    for (int i = 0; i < session_->Accounts->Count(); ++i)
-      session_->Accounts->Items(i).Visible = true;
+  if (session_->Accounts())
+    for (int i = 0; i < session_->Accounts()->Count(); ++i)
+      session_->Accounts()->Items(i).Visible = true;
   ClearAccountView();
   filtered_ = false;
   view_.SetEnabled(TMainCommand::ClearFilter, false);
@@ -369,9 +364,9 @@ void TMainController::ClearFilter() {
 }
 
 void TMainController::Resort() {
-  if (!session_->Accounts) return;
-  session_->Accounts->SetSortOrder(options_.SortOrder);
-  session_->Accounts->Sort(categories_);
+  if (!session_->Accounts()) return;
+  session_->Accounts()->SetSortOrder(options_.SortOrder);
+  session_->Accounts()->Sort(categories_);
   needsResort_ = false;
   ClearAccountView();
   FillAccountView();
@@ -380,8 +375,8 @@ void TMainController::Resort() {
 // --- title, status bar, tray ---------------------------------------------------------------------
 
 void TMainController::RefreshTitle() {
-  const tw::TPassFileInfo& info = session_->Info;
-  if (session_->FileLoaded && session_->Accounts) {
+  const tw::TPassFileInfo& info = session_->Info();
+  if (session_->FileLoaded() && session_->Accounts()) {
     const std::string name = FileNameOnly(info.FileName);
     view_.SetCaption(lx::Format("%s %s - %s", {kProduct, kVersion, name}));
     view_.SetStatusPanel(0, filtered_ ? " [" + name + "]" : " " + name);
@@ -399,14 +394,14 @@ void TMainController::RefreshTitle() {
 
 void TMainController::RefreshFileState() {
   if (CheckState(false, false, false)) {
-    view_.SetTrayHint("Tallowin: " + FileNameOnly(session_->Info.FileName) + " (" +
-                      std::to_string(session_->Accounts->Count()) + " items)");
+    view_.SetTrayHint("Tallowin: " + FileNameOnly(session_->Info().FileName) + " (" +
+                      std::to_string(session_->Accounts()->Count()) + " items)");
     SetTrayIcon(kTrayFile);
   } else {
     view_.SetTrayHint("Tallowin (no file loaded)");
     SetTrayIcon(kTrayNoFile);
   }
-  const bool loaded = session_->FileLoaded;
+  const bool loaded = session_->FileLoaded();
   for (TMainCommand c : kFileCommands)
     view_.SetEnabled(c, loaded);
   view_.SetEnabled(TMainCommand::ClearFilter, filtered_);
@@ -416,7 +411,7 @@ void TMainController::RefreshFileState() {
 }
 
 void TMainController::RefreshSelectionCommands() {
-  if (!session_->FileLoaded) return;
+  if (!session_->FileLoaded()) return;
   const bool s = selected_ >= 0;
   for (TMainCommand c : kSelectionCommands)
     view_.SetEnabled(c, s);
@@ -435,7 +430,7 @@ void TMainController::SetTrayIcon(int index) {
 }
 
 void TMainController::ShowBalloon(const std::string& text, bool error) {
-  view_.ShowBalloon(text, error, options_.TrayTipDelay);
+  shell_.ShowBalloon(text, error, options_.TrayTipDelay);
 }
 
 // --- display options -----------------------------------------------------------------------------
@@ -450,10 +445,7 @@ void TMainController::ApplyDisplaySettings() {
   s.OfficeXPStyle = options_.XPMenu;
   s.DropDownCount = options_.DropDownCount;
   view_.ApplyDisplay(s);
-  if (!options_.MRUUse)
-    session_->RecentFiles.Limit(0);
-  else
-    session_->RecentFiles.Limit(options_.MRUCount);
+  session_->ApplyRecentFilesLimit();
   RefreshRecentFiles();
 }
 
@@ -513,9 +505,7 @@ void TMainController::HideAccount() {
   if (!idle_->HideAccount()) UnselectAccount();
 }
 
-void TMainController::NotAvailable() {
-  Ask(kNotAvailableText, "Information", MsgKind::Information, MsgButtons::Ok);
-}
+void TMainController::NotAvailable() { Inform(kNotAvailableText); }
 
 lx::AnsiString AccountSummary(const lx::AnsiString& name, const TAccountPanel& panel) {
   const lx::AnsiString crlf = lx::Ansi("\r\n");
@@ -574,122 +564,59 @@ void TMainController::MergeCommand() {
                        *services_.MergeActionDialog,
                        services_.Ask,
                        services_.MergeLogFileName};
-  BeginDialog();
-  try {
-    MergeWithFile(merge);
-  } catch (...) {
-    EndDialog();
-    throw;
-  }
-  EndDialog();
+  TDialogGuard guard(*this);
+  MergeWithFile(merge);
 }
 
 void TMainController::Execute(TMainCommand command, TKeyState keys) {
-  if (auto h = handlers_.find(command); h != handlers_.end() && h->second) {
-    h->second();
-    return;
-  }
-  using C = TMainCommand;
-  switch (command) {
-  case C::New:
-    session_->NewFile();
-    RefreshRecentFiles();
-    break;
-  case C::Open: OpenFile(""); break;
-  case C::Close:
-    if (session_->QuerySaveChanges()) session_->CloseFile();
-    break;
-  case C::Save:
-  case C::TBSave:
-    if (keys.Shift)
-      session_->SaveFileAs();
-    else
-      session_->SaveFile();
-    RefreshRecentFiles();
-    break;
-  case C::SaveAs:
+  RunMainCommand(command, *this, parts_, keys);
+}
+
+void TMainController::NewFile() {
+  session_->NewFile();
+  RefreshRecentFiles();
+}
+
+void TMainController::CloseFile() {
+  if (session_->QuerySaveChanges()) session_->CloseFile();
+}
+
+void TMainController::SaveFile(bool as) {
+  if (as)
     session_->SaveFileAs();
-    RefreshRecentFiles();
-    break;
-  case C::AutoSave: session_->ToggleAutoSave(); break;
-  case C::ChangePassphrase: session_->ChangePassphrase(); break;
-  case C::CopyTo: session_->CopyFileTo(); break;
-  case C::Merge: MergeCommand(); break;
-  case C::Exit:
-  case C::TrayExit: view_.CloseWindow(); break;
-  case C::Select: SelectAccountCommand(); break;
-  case C::Add:
-  case C::TBNewAccount:
-  case C::TrayAddAccount: NewAccount(); break;
-  case C::Edit:
-  case C::TBEditAccount: EditAccount(); break;
-  case C::Delete:
-  case C::TBDeleteAccount: DeleteAccount(); break;
-  case C::Rename: RenameAccount(); break;
-  case C::Clone:
-  case C::TBCloneAccount: CloneAccount(); break;
-  case C::Copy:
-  case C::TBCopy:
-  case C::CopyUsername:
-  case C::CopyPassphrase:
-  case C::CopyBoth:
-  case C::CopyURL:
-  case C::CopyEmail:
-  case C::CopyNote:
-  case C::CopyAll: CopyCommand(command); break;
-  case C::ClearClipboard:
-    if (clipboard_)
-      clipboard_->ClearClipboard();
-    else
-      NotAvailable();
-    break;
-  case C::TrayCopyPassword: break; // enabled with a selected account, but does nothing
-  case C::First: SelectPosition(0); break;
-  case C::Last: SelectPosition(ViewCount() - 1); break;
-  case C::Previous: MoveSelection(-1); break;
-  case C::Next: MoveSelection(+1); break;
-  case C::TBPrev:
-    ResetIdle();
-    if (keys.Shift)
-      SelectPosition(0);
-    else
-      MoveSelection(-1);
-    break;
-  case C::TBNext:
-    ResetIdle();
-    if (keys.Shift)
-      SelectPosition(ViewCount() - 1);
-    else
-      MoveSelection(+1);
-    break;
-  case C::SortByName: SortCommand(tw::soName); break;
-  case C::SortByUsername: SortCommand(tw::soUsername); break;
-  case C::SortByCreateDate: SortCommand(tw::soCreated); break;
-  case C::SortByExpiryDate: SortCommand(tw::soExpires); break;
-  case C::SortByCategory: SortCommand(tw::soCategory); break;
-  case C::AutoResort:
-    options_.AutoResort = !options_.AutoResort;
-    ApplyCheckMarks();
-    break;
-  case C::ClearFilter: ClearCategoryFilter(); break;
-  case C::AsterisksUser: ToggleMask(TMaskedField::Username); break;
-  case C::AsterisksPass: ToggleMask(TMaskedField::Password); break;
-  case C::HideAccounts:
-  case C::TrayHideAccounts: HideAccount(); break;
-  case C::Minimize: view_.MinimizeApplication(); break;
-  case C::LaunchURL:
-  case C::TBLaunchURL: LaunchAddress(lx::AnsiToUtf8(panel_.URL)); break;
-  case C::SendEmail: LaunchAddress("mailto:" + lx::AnsiToUtf8(panel_.Email)); break;
-  case C::HelpContents: view_.ShowUserGuide(); break;
-  case C::WebSite: Ask(kWebSiteText, "Information", MsgKind::Information, MsgButtons::Ok); break;
-  case C::EmailAuthor: Ask(kAuthorText, "Information", MsgKind::Information, MsgButtons::Ok); break;
-  case C::About: view_.ShowAbout(); break;
-  default: NotAvailable(); break;
-  }
+  else
+    session_->SaveFile();
+  RefreshRecentFiles();
+}
+
+void TMainController::ToggleAutoResort() {
+  options_.AutoResort = !options_.AutoResort;
+  ApplyCheckMarks();
+}
+
+void TMainController::ClearClipboard() {
+  if (clipboard_)
+    clipboard_->ClearClipboard();
+  else
+    NotAvailable();
+}
+
+void TMainController::ShowUserGuide() {
+  TDialogGuard guard(*this);
+  view_.ShowUserGuide();
+}
+
+void TMainController::ShowAbout() {
+  TDialogGuard guard(*this);
+  view_.ShowAbout();
+}
+
+void TMainController::Inform(const std::string& text) {
+  Ask(text, "Information", MsgKind::Information, MsgButtons::Ok);
 }
 
 void TMainController::OpenRecentFile(int index) {
-  const auto& items = session_->RecentFiles.Items();
+  const auto& items = session_->RecentFiles().Items();
   if (index < 0 || index >= static_cast<int>(items.size())) return;
   OpenFile(items[static_cast<std::size_t>(index)]);
 }
@@ -764,13 +691,13 @@ bool TMainController::FormKeyDown(TMainKey key, TKeyState keys) {
 void TMainController::EscapeAction() {
   switch (options_.ESCAction) {
   case 1: HideAccount(); break;
-  case 2: view_.MinimizeApplication(); break;
+  case 2: shell_.MinimizeApplication(); break;
   case 3:
     HideAccount();
-    view_.MinimizeApplication();
+    shell_.MinimizeApplication();
     break;
   case 4: SelectAccountCommand(); break;
-  case 5: view_.CloseWindow(); break;
+  case 5: shell_.CloseWindow(); break;
   default: break;
   }
 }
@@ -799,10 +726,10 @@ void TMainController::EditFieldDblClick(TMainCommand field, TKeyState keys) {
 // --- account commands ----------------------------------------------------------------------------
 
 bool TMainController::AddAccount(std::unique_ptr<tw::TAccount> account) {
-  if (!account || account->Name.empty() || !session_->Accounts) return false;
+  if (!account || account->Name.empty() || !session_->Accounts()) return false;
   const tw::TAccount* added = account.get();
   try {
-    session_->Accounts->Add(std::move(account));
+    session_->Accounts()->Add(std::move(account));
     shown_.push_back(added);
     view_.SetAccountView(shown_);
   } catch (const std::exception& e) {
@@ -825,13 +752,13 @@ void TMainController::RunAccountEditor(std::unique_ptr<tw::TAccount> account) {
     NoEditor();
     return;
   }
-  if (!session_->Accounts) session_->Accounts = std::make_unique<tw::TAccountList>();
+  if (!CheckState(false, false, true)) return;
   // Generator settings changed while adding an account stay with that dialog.
   TTallowinOptions options = options_;
-  BeginDialog();
-  const bool ok = editor_->Edit(*account, *session_->Accounts, options);
-  EndDialog();
-  if (!ok) return;
+  {
+    TDialogGuard guard(*this);
+    if (!editor_->Edit(*account, *session_->Accounts(), options)) return;
+  }
   const tw::TAccount* added = account.get();
   if (!AddAccount(std::move(account))) return;
   needsResort_ = true;
@@ -868,10 +795,10 @@ void TMainController::EditAccount() {
   tw::TAccount& account = const_cast<tw::TAccount&>(*SelectedAccount());
   const lx::AnsiString before = account.Name;
   TTallowinOptions options = options_;
-  BeginDialog();
-  const bool ok = editor_->Edit(account, *session_->Accounts, options);
-  EndDialog();
-  if (!ok) return;
+  {
+    TDialogGuard guard(*this);
+    if (!editor_->Edit(account, *session_->Accounts(), options)) return;
+  }
   options_ = options;
   if (account.Name != before)
     AfterNameChange(account, selected_);
@@ -897,10 +824,11 @@ void TMainController::RenameAccount() {
   if (!CheckState(true, true, true)) return;
   tw::TAccount& account = const_cast<tw::TAccount&>(*SelectedAccount());
   const int position = selected_;
-  BeginDialog();
-  const std::optional<std::string> answer =
-      view_.InputQuery("Rename account", "Enter new name:", lx::AnsiToUtf8(account.Name));
-  EndDialog();
+  std::optional<std::string> answer;
+  {
+    TDialogGuard guard(*this);
+    answer = view_.InputQuery("Rename account", "Enter new name:", lx::AnsiToUtf8(account.Name));
+  }
   if (!answer || answer->empty()) return;
   const std::optional<lx::AnsiString> name = lx::Utf8ToAnsi(*answer);
   if (!name) {
@@ -939,7 +867,7 @@ void TMainController::DeleteAccount() {
           "Confirmation", MsgKind::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
     return;
   const int i = selected_;
-  tw::TAccountList& list = *session_->Accounts;
+  tw::TAccountList& list = *session_->Accounts();
   list.Delete(list.IndexOf(account));
   shown_.erase(shown_.begin() + i);
   selected_ = -1;
@@ -978,21 +906,24 @@ void TMainController::ImportAccounts(const std::function<void()>& showDialog) {
       TMainCommand::TrayRestore, TMainCommand::TrayExit};
   for (auto command : kTrayMenu)
     view_.SetEnabled(command, false);
-  auto finish = [&] {
-    importTarget_.reset();
-    EndDialog();
-    view_.SetEnabled(TMainCommand::TrayRestore, true);
-    view_.SetEnabled(TMainCommand::TrayExit, true);
-  };
-  BeginDialog();
-  try {
-    showDialog();
-  } catch (...) {
-    finish();
-    RefreshFileState();
-    throw;
+  {
+    // The tray menu comes back however the dialog ends.
+    struct ImportEnd {
+      TMainController& main;
+      ~ImportEnd() {
+        main.importTarget_.reset();
+        main.view_.SetEnabled(TMainCommand::TrayRestore, true);
+        main.view_.SetEnabled(TMainCommand::TrayExit, true);
+      }
+    } end{*this};
+    TDialogGuard guard(*this);
+    try {
+      showDialog();
+    } catch (...) {
+      RefreshFileState();
+      throw;
+    }
   }
-  finish();
   ClearAccountView();
   FillAccountView();
   SelectPosition(0);
@@ -1011,18 +942,19 @@ void TMainController::ConnectImport(TImportController& dialog) {
 }
 
 tw::TAccountListImport& TMainController::ImportTarget() {
-  if (!importTarget_) importTarget_ = std::make_unique<tw::TAccountListImport>(*session_->Accounts);
+  if (!importTarget_)
+    importTarget_ = std::make_unique<tw::TAccountListImport>(*session_->Accounts());
   return *importTarget_;
 }
 
 bool TMainController::ImportCheckAccountName(lx::AnsiString& name) {
-  if (!session_->FileLoaded || !session_->Accounts) return false;
+  if (!session_->FileLoaded() || !session_->Accounts()) return false;
   ImportTarget().MakeNameUnique(name);
   return true;
 }
 
 bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
-  if (!account || !session_->FileLoaded || !session_->Accounts) return false;
+  if (!account || !session_->FileLoaded() || !session_->Accounts()) return false;
   const lx::AnsiString name = account->Name;
   try {
     ImportTarget().Add(std::move(account));
@@ -1036,7 +968,7 @@ bool TMainController::ImportAddAccount(std::unique_ptr<tw::TAccount> account) {
 }
 
 void TMainController::ImportUndoAccounts(int count) {
-  if (!session_->Accounts) return;
+  if (!session_->Accounts()) return;
   ImportTarget().Undo(count);
   importAdded_ = std::max(0, importAdded_ - count);
 }

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/clipboard_guard.h"
+#include "app/dialog_guard.h"
 #include "app/document_session.h"
 #include "app/import_controller.h"
 #include "app/merge.h"
 #include "app/options.h"
+#include "app/window_shell.h"
 #include "core/account.h"
 #include "core/category_table.h"
 #include "lx/ansi_string.h"
@@ -27,6 +29,8 @@ class TAccountListImport;
 }
 
 namespace app {
+
+class TMainWindowParts;
 
 // Every command and control whose enabling or check mark the controller decides. Toolbar buttons
 // that run a menu item's command but are enabled by their own rule have their own entry.
@@ -152,8 +156,8 @@ struct TKeyState {
   bool None() const { return !Shift && !Ctrl && !Alt && !MouseButton; }
 };
 
-// The window as the controller sees it.
-class IMainView {
+// The window's contents as the controller sees it; the window as a whole is its IWindowShell.
+class IMainView : public IBusyIndicator {
 public:
   virtual ~IMainView() = default;
   virtual void SetCaption(const std::string& caption) = 0;
@@ -163,7 +167,6 @@ public:
   virtual void SetEncryptionImage(TEncryptionImage image) = 0;
   virtual void SetTrayHint(const std::string& hint) = 0;
   virtual void SetTrayImage(int image) = 0;
-  virtual void ShowBalloon(const std::string& text, bool error, int milliseconds) = 0;
 
   // The account view shows these accounts, in this order. The vector belongs to the controller
   // and stays as it is until the next call; the view reads names and categories from it.
@@ -188,10 +191,6 @@ public:
   // Any drop-down list of the window is open (the account view's among them).
   virtual bool AnyDropDownOpen() const = 0;
 
-  virtual void MinimizeApplication() = 0;
-  // Closes the main window; its close query runs.
-  virtual void CloseWindow() = 0;
-  virtual void SetBusy(bool busy) = 0;
   // A one-line text question; nothing when cancelled. UTF-8.
   virtual std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
                                                 const std::string& value) = 0;
@@ -199,7 +198,7 @@ public:
   virtual void ShowAbout() = 0;
   // What "&Copy" copies when the focus is on a text field: its selected text, or its whole text
   // when nothing is selected (UTF-8). Nothing otherwise, and the passphrase is copied.
-  virtual std::optional<std::string> FocusedFieldCopyText() const { return std::nullopt; }
+  virtual std::optional<std::string> FocusedFieldCopyText() const = 0;
 };
 
 // The summary "Co&py All" copies: name, user name and passphrase, then whichever of URL, e-mail,
@@ -217,17 +216,14 @@ public:
   virtual int OpenAddress(const std::string& address) = 0;
 };
 
-// The idle counter and hiding, kept elsewhere; each call may be left out.
-class IMainIdleHooks {
+// The idle rules as the controller reaches them.
+class IMainIdleHooks : public IIdleHooks {
 public:
-  virtual ~IMainIdleHooks() = default;
-  virtual void ResetIdle() {}
-  virtual void BeginDialog() {}
-  virtual void EndDialog() {}
-  virtual bool RestoreIfMinimized() { return false; }
-  virtual void MinimizeAgain() {}
   // Hides the shown account; false when not handled, and the controller unselects it itself.
-  virtual bool HideAccount() { return false; }
+  virtual bool HideAccount() = 0;
+
+protected:
+  ~IMainIdleHooks() = default;
 };
 
 // The account editor on one account: true on OK. The account is changed in place.
@@ -259,6 +255,7 @@ struct TMainServices {
   lx::IAsk& Ask;
   tw::IPassphrasePrompt& Prompt;
   IMainView& View;
+  IWindowShell& Shell;
   IAddressLauncher& Launcher;
   TSessionServices Session;
   IMergeActionDialog* MergeActionDialog = nullptr;
@@ -281,17 +278,38 @@ public:
   // The clipboard the copy commands use; without one they say they are not available.
   void SetClipboard(IClipboard* clipboard);
   TClipboardGuard* ClipboardGuard() { return clipboard_.get(); }
-  // Runs a command that another part of the program provides (find, preferences, the file
-  // encryption, ...). Without one the command says it is not available.
-  void SetCommandHandler(TMainCommand command, std::function<void()> handler);
+  // The window's other parts, for the commands that need them (find, preferences, the file
+  // encryption, ...); without them those commands say they are not available.
+  void AttachParts(TMainWindowParts* parts) { parts_ = parts; }
 
   // The state at start: display settings, check marks, fonts, sort marks, title and file state.
   void Initialize();
   // Opens that file (an empty name asks with the open dialog); true when it was opened.
   bool OpenFile(const std::string& path);
 
-  // Runs a menu, toolbar or tray command.
+  // Runs a menu, toolbar or tray command (the table in main_commands.cpp).
   void Execute(TMainCommand command, TKeyState keys = {});
+
+  // --- commands of the table ---
+  void NewFile();
+  void CloseFile();
+  // Save, or Save As when `as` (Shift held on the toolbar button).
+  void SaveFile(bool as);
+  void CloseWindow() { shell_.CloseWindow(); }
+  void MinimizeWindow() { shell_.MinimizeApplication(); }
+  void ToggleAutoResort();
+  void ClearClipboard();
+  void ShowUserGuide();
+  void ShowAbout();
+  void SortCommand(int order);
+  void ToggleMask(TMaskedField field);
+  void SelectAccountCommand();
+  void HideAccount();
+  void MergeCommand();
+  void CopyCommand(TMainCommand command);
+  // An information message.
+  void Inform(const std::string& text);
+  void NotAvailable();
 
   // --- the account view ---
   void ShowAccount(int position) override;
@@ -389,14 +407,7 @@ public:
 private:
   lx::MsgAnswer Ask(const std::string& text, const std::string& caption, lx::MsgKind kind,
                     lx::MsgButtons buttons);
-  void SortCommand(int order);
   void ApplySortMarks();
-  void ToggleMask(TMaskedField field);
-  void SelectAccountCommand();
-  void HideAccount();
-  void MergeCommand();
-  void CopyCommand(TMainCommand command);
-  void NotAvailable();
   void RunAccountEditor(std::unique_ptr<tw::TAccount> account);
   void NoEditor();
   int PositionOf(const tw::TAccount* account) const;
@@ -405,13 +416,24 @@ private:
   TTallowinOptions& options_;
   TMainServices services_;
   IMainView& view_;
+  IWindowShell& shell_;
   tw::TCategoryTable categories_;
   std::unique_ptr<TDocumentSession> session_;
-  IMainIdleHooks defaultIdle_;
+  // Without a window (tests, benchmarks) nothing hides and nothing counts idle time.
+  class DetachedIdle final : public IMainIdleHooks {
+  public:
+    void BeginDialog() override {}
+    void EndDialog() override {}
+    void ResetIdle() override {}
+    bool RestoreIfMinimized() override { return false; }
+    void MinimizeAgain() override {}
+    bool HideAccount() override { return false; }
+  };
+  DetachedIdle defaultIdle_;
   IMainIdleHooks* idle_ = nullptr;
   IAccountEditor* editor_ = nullptr;
   std::unique_ptr<TClipboardGuard> clipboard_;
-  std::map<TMainCommand, std::function<void()>> handlers_;
+  TMainWindowParts* parts_ = nullptr;
 
   std::vector<const tw::TAccount*> shown_;
   int selected_ = -1;

@@ -177,7 +177,7 @@ void WriteMergeLog(const std::string& path, const std::vector<std::string>& log)
 }
 
 bool MergeWithFile(TMergeServices& s) {
-  if (!s.Host.CheckState() || !s.Session.Accounts) return false;
+  if (!s.Host.CheckState() || !s.Session.Accounts()) return false;
   TFileDialogRequest request;
   request.Title = "Open password file";
   request.Filter = "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*";
@@ -185,7 +185,7 @@ bool MergeWithFile(TMergeServices& s) {
   const auto chosen = s.FileDialogs.OpenFile(request);
   if (!chosen) return false;
   const std::string path = lx::StripQuotes(*chosen);
-  if (!CheckMergeFile(path, s.Session.Info.FileName, s.Ask)) return false;
+  if (!CheckMergeFile(path, s.Session.Info().FileName, s.Ask)) return false;
   const auto action = s.ActionDialog.Run();
   if (!action) return false;
   auto merged = ReadMergeFile(s.Session, path, s.Ask);
@@ -194,7 +194,7 @@ bool MergeWithFile(TMergeServices& s) {
   const std::string fullName = FullFileName(path);
   s.Host.BeginAccountUpdate();
   const TMergeResult result =
-      TAccountMerger(*s.Session.Accounts, *action, s.Ask).Merge(*merged, fullName);
+      TAccountMerger(*s.Session.Accounts(), *action, s.Ask).Merge(*merged, fullName);
   merged.reset();
   s.Host.SetModified();
   s.Host.RefreshTitle();

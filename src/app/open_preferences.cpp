@@ -16,11 +16,11 @@ void ApplyCategories(TMainController& main, const TPreferencesResult& r,
   TDocumentSession& session = main.Session();
   if (r.CategoriesReset) {
     table.ResetToStandard();
-    session.Info.CustomCategories = 0;
+    session.SetCustomCategories(false);
     main.SetModified();
-  } else if (r.IconsChanged && session.FileLoaded) {
+  } else if (r.IconsChanged && session.FileLoaded()) {
     table.SetCustomIcons(r.Icons);
-    session.Info.CustomCategories = 1;
+    session.SetCustomCategories(true);
     main.SetModified();
   } else if (r.NamesChanged) {
     if (table.CategorySource() == tw::TCategorySource::Custom)
@@ -41,18 +41,14 @@ void OpenPreferences(TMainController& main, TPreferencesHost& host) {
   input.Names = main.Categories().Names();
   input.Icons = main.Categories().Icons();
   input.CustomCategories = main.Categories().CategorySource() == tw::TCategorySource::Custom;
-  input.FileOpen = main.Session().FileLoaded;
+  input.FileOpen = main.Session().FileLoaded();
   input.BalloonsSupported = host.BalloonsSupported;
   input.NameStore = host.NameStore;
-  main.BeginDialog();
   std::optional<TPreferencesResult> result;
-  try {
+  {
+    TDialogGuard guard(main);
     result = host.Dialog.Run(input);
-  } catch (...) {
-    main.EndDialog();
-    throw;
   }
-  main.EndDialog();
   if (!result) return;
 
   main.Options() = result->Options;
@@ -64,7 +60,6 @@ void OpenPreferences(TMainController& main, TPreferencesHost& host) {
   main.ApplyFonts();
   if (host.ApplyIdleOptions) host.ApplyIdleOptions();
   if (host.SaveOptions) host.SaveOptions();
-  if (host.RegisterHotKeys) host.RegisterHotKeys();
   ApplyCategories(main, *result, host.NameStore);
   // A pending clearing of the clipboard is dropped when clearing is now off.
   if (TClipboardGuard* guard = main.ClipboardGuard()) guard->OptionsConfirmed();

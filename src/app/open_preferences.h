@@ -26,14 +26,12 @@ struct TPreferencesHost {
   bool BalloonsSupported = true;
   // Writes the options file and the recent-files list.
   std::function<void()> SaveOptions;
-  // Registers the hotkeys again, with their warnings.
-  std::function<void()> RegisterHotKeys;
   // The idle hiding follows the new options.
   std::function<void()> ApplyIdleOptions;
 };
 
 // Opens the dialog with idle hiding suspended and, on OK, takes its options and applies them:
-// clipboard protection, display settings, title, fonts, saving, hotkeys, then the category
+// clipboard protection, display settings, title, fonts, saving, then the category
 // results (a reset first, then icons, then names) and the clipboard countdown.
 void OpenPreferences(TMainController& main, TPreferencesHost& host);
 

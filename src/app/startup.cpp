@@ -207,11 +207,12 @@ void WriteWindowPlacement(const std::string& mruFileName, std::string_view secti
   ini.UpdateFile();
 }
 
-TStartup::TStartup(IStartupHost& host, TTallowinOptions& options, TDocumentSession& session,
-                   lx::IAsk& ask, std::string mruFileName, std::function<void()> saveOptions,
+TStartup::TStartup(IStartupHost& host, IWindowShell& shell, IDocumentView& document,
+                   TTallowinOptions& options, TDocumentSession& session, lx::IAsk& ask,
+                   std::string mruFileName, std::function<void()> saveOptions,
                    TCommandLine commandLine)
-    : host_(host), options_(options), session_(session), ask_(ask),
-      mruFileName_(std::move(mruFileName)), saveOptions_(std::move(saveOptions)),
+    : host_(host), shell_(shell), document_(document), options_(options), session_(session),
+      ask_(ask), mruFileName_(std::move(mruFileName)), saveOptions_(std::move(saveOptions)),
       commandLine_(std::move(commandLine)), minimizedStart_(commandLine_.MinimizedStart) {}
 
 lx::MsgAnswer TStartup::Ask(const std::string& text, lx::MsgKind kind, lx::MsgButtons buttons) {
@@ -222,13 +223,12 @@ void TStartup::Created() {
   if (options_.ProtectClipboard) host_.EnableClipboardWatcher();
   host_.InitSortCommands();
   if (auto placement = ReadWindowPlacement(mruFileName_, kMainWindowPositionSection))
-    host_.SetPlacement(*placement);
-  host_.RegisterHotKeys();
+    shell_.SetPlacement(*placement);
   host_.StartTimer();
-  host_.ResetIdle();
+  document_.ResetIdle();
   host_.ApplyFonts();
-  host_.ClearFilter();
-  host_.ShowAccount(-1);
+  document_.ClearFilter();
+  document_.ShowAccount(-1);
 }
 
 void TStartup::Activated() {
@@ -250,15 +250,15 @@ void TStartup::Activated() {
       session_.OpenFile(startFile);
     }
   }
-  if (!session_.FileLoaded) host_.RefreshFileState();
+  if (!session_.FileLoaded()) document_.RefreshFileState();
   host_.ApplyDisplaySettings();
   host_.ApplyCheckMarks();
-  host_.SetKeepOnTopMark(options_.KeepOnTop);
+  shell_.SetKeepOnTopMark(options_.KeepOnTop);
   if (minimizedStart_)
-    host_.Minimize();
+    shell_.MinimizeApplication();
   else
-    host_.SetAlwaysOnTop(options_.KeepOnTop);
-  host_.ResetIdle();
+    shell_.SetStayOnTop(options_.KeepOnTop);
+  document_.ResetIdle();
   host_.StartTimer();
 }
 
@@ -271,14 +271,14 @@ void TStartup::OpenDeferred() {
 
 void TStartup::HandOff(const THandOffMessage& message) {
   std::string name = HandedOffFileName(message);
-  if (host_.IsMinimized()) host_.Restore();
-  host_.BringToFront();
+  if (shell_.IsMinimized()) shell_.RestoreApplication();
+  shell_.BringToFront();
   if (!name.empty()) session_.OpenFile(name);
 }
 
 void TStartup::FilesDropped(const std::vector<std::string>& names) {
-  host_.SetAlwaysOnTop(false);
-  host_.BringToFront();
+  shell_.SetStayOnTop(false);
+  shell_.BringToFront();
   for (const std::string& name : names) {
     if (ExtensionIs(name, ".ack")) {
       session_.OpenFile(name);
@@ -286,11 +286,11 @@ void TStartup::FilesDropped(const std::vector<std::string>& names) {
     }
     host_.RunFileCryptWizard(FileCryptRequestFor(name, true, options_.MinPassLen));
   }
-  host_.SetAlwaysOnTop(options_.KeepOnTop);
+  shell_.SetStayOnTop(options_.KeepOnTop);
 }
 
 bool TStartup::CloseQuery() {
-  host_.ResetIdle();
+  document_.ResetIdle();
   bool allowed = true;
   if (options_.ConfirmExit && !endingSession_)
     allowed = Ask(kConfirmExitText, lx::MsgKind::Confirmation, lx::MsgButtons::YesNo) ==
@@ -316,7 +316,7 @@ bool TStartup::EndSessionQuery() {
 
 void TStartup::SavePlacement() {
   if (mruFileName_.empty()) return;
-  auto placement = host_.Placement();
+  auto placement = shell_.Placement();
   if (!placement) return;
   try {
     WriteWindowPlacement(mruFileName_, kMainWindowPositionSection, *placement);

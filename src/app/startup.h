@@ -14,6 +14,7 @@
 
 #include "app/document_session.h"
 #include "app/options.h"
+#include "app/window_shell.h"
 #include "lx/ask.h"
 #include "tools/filecrypt.h"
 
@@ -123,22 +124,6 @@ std::string HandedOffFileName(const THandOffMessage& message);
 
 // ---- Main window placement -------------------------------------------------------------------
 
-inline constexpr int kShowNormal = 1;
-inline constexpr int kShowMinimized = 2;
-inline constexpr int kShowMaximized = 3;
-
-// "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos" (minimised x, y, maximised x, y) and "NormPos"
-// (the normal rectangle: left, top, right, bottom).
-struct TWindowPlacement {
-  int Flags = 0;
-  int ShowCmd = kShowNormal;
-  int PixelsPerInch = 96;
-  std::array<int, 4> MinMaxPos{-1, -1, -1, -1};
-  std::array<int, 4> NormPos{};
-
-  bool operator==(const TWindowPlacement&) const = default;
-};
-
 // Nothing when the file or section is missing or "NormPos" is not four integers.
 std::optional<TWindowPlacement> ReadWindowPlacement(const std::string& mruFileName,
                                                     std::string_view section);
@@ -148,43 +133,31 @@ void WriteWindowPlacement(const std::string& mruFileName, std::string_view secti
 
 // ---- The main window's start and end ---------------------------------------------------------
 
-// What start-up has the main window and its services do. Every call may be left out.
+// What start-up has the main window's parts do besides the window and the document view.
 class IStartupHost {
 public:
   virtual ~IStartupHost() = default;
-  virtual void ResetIdle() {}
   // The one-second timer runs from now on.
-  virtual void StartTimer() {}
-  virtual void InitSortCommands() {}
-  virtual void ApplyFonts() {}
-  // The display settings, the check marks and the hooks of the account fields.
-  virtual void ApplyDisplaySettings() {}
-  virtual void ApplyCheckMarks() {}
-  virtual void ClearFilter() {}
-  virtual void ShowAccount(int /*position*/) {}
-  virtual void RefreshFileState() {}
-  virtual void SetKeepOnTopMark(bool /*checked*/) {}
-  virtual void SetAlwaysOnTop(bool /*on*/) {}
-  virtual bool IsMinimized() const { return false; }
-  virtual void Minimize() {}
-  virtual void Restore() {}
-  virtual void BringToFront() {}
-  virtual std::optional<TWindowPlacement> Placement() const { return std::nullopt; }
-  virtual void SetPlacement(const TWindowPlacement& /*placement*/) {}
-  virtual void RegisterHotKeys() {}
-  virtual void EnableClipboardWatcher() {}
+  virtual void StartTimer() = 0;
+  virtual void InitSortCommands() = 0;
+  virtual void ApplyFonts() = 0;
+  // The display settings (with the idle rules that follow them) and the check marks.
+  virtual void ApplyDisplaySettings() = 0;
+  virtual void ApplyCheckMarks() = 0;
+  virtual void EnableClipboardWatcher() = 0;
   // The clipboard holds data this program put there.
-  virtual bool ClipboardHoldsOwnData() const { return false; }
-  virtual void ClearClipboard() {}
+  virtual bool ClipboardHoldsOwnData() const = 0;
+  virtual void ClearClipboard() = 0;
   // Runs the wizard modally.
-  virtual void RunFileCryptWizard(const TFileCryptRequest& /*request*/) {}
+  virtual void RunFileCryptWizard(const TFileCryptRequest& request) = 0;
 };
 
 // Start-up state held with the main window, and its handlers.
 class TStartup {
 public:
   // `saveOptions` writes the options file and throws lx::Error when it cannot.
-  TStartup(IStartupHost& host, TTallowinOptions& options, TDocumentSession& session, lx::IAsk& ask,
+  TStartup(IStartupHost& host, IWindowShell& shell, IDocumentView& document,
+           TTallowinOptions& options, TDocumentSession& session, lx::IAsk& ask,
            std::string mruFileName, std::function<void()> saveOptions, TCommandLine commandLine);
 
   // The end of the window's creation: clipboard watcher, sort commands, placement, hotkeys, timer.
@@ -216,6 +189,8 @@ private:
   void SavePlacement();
 
   IStartupHost& host_;
+  IWindowShell& shell_;
+  IDocumentView& document_;
   TTallowinOptions& options_;
   TDocumentSession& session_;
   lx::IAsk& ask_;

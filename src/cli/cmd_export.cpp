@@ -146,9 +146,9 @@ int ExportCommand(Context& ctx) {
 
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(path, doc)) return 1;
-  const tw::TAccountList& accounts = *doc.Accounts;
+  const tw::TAccountList& accounts = *doc.Accounts();
   // The exports name the file by its full name.
-  tw::TPassFileInfo info = doc.Info;
+  tw::TPassFileInfo info = doc.Info();
   info.FileName = app::FullFileName(info.FileName);
   int lastPercent = -1;
   tw::TExportEnvironment env{lx::CurrentClock(), ask, [&](int percent) {

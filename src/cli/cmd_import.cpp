@@ -151,7 +151,7 @@ int ImportCommand(Context& ctx) {
     return fail(std::string(tw::msgImportCannotImport) + e.what());
   }
 
-  tw::TAccountListImport list(*doc.Accounts);
+  tw::TAccountListImport list(*doc.Accounts());
   lx::AnsiString original;
   tw::TImportTarget target;
   target.OnCheckAccountName = [&](lx::AnsiString& name) {
@@ -161,7 +161,7 @@ int ImportCommand(Context& ctx) {
   };
   target.OnAddAccount = [&](std::unique_ptr<tw::TAccount> account) {
     const int index = list.Add(std::move(account));
-    const lx::AnsiString& name = doc.Accounts->Items(index).Name;
+    const lx::AnsiString& name = doc.Accounts()->Items(index).Name;
     if (dryRun) ctx.out << "add: " << AnsiTerminalText(name) << '\n';
     if (name != original)
       ctx.out << "renamed: \"" << AnsiTerminalText(original) << "\" to \"" << AnsiTerminalText(name)
@@ -180,10 +180,7 @@ int ImportCommand(Context& ctx) {
             << TerminalText(path) << " is unchanged.\n";
     return 0;
   }
-  if (counts.Accepted > 0) {
-    doc.Info.Modified = true;
-    if (!SavePassFile(doc)) return 1;
-  }
+  if (counts.Accepted > 0 && !SavePassFile(doc)) return 1;
   ctx.out << lx::Format(tw::msgImportSuccessF,
                         {std::to_string(result.Accounts.size()), std::to_string(counts.Accepted),
                          std::to_string(counts.Rejected)})

@@ -47,7 +47,7 @@ int MergeCommand(Context& ctx) {
 
   const std::string fullName = app::FullFileName(other);
   const app::TMergeResult result =
-      app::TAccountMerger(*doc.Accounts, *action, ask).Merge(*merged, fullName);
+      app::TAccountMerger(*doc.Accounts(), *action, ask).Merge(*merged, fullName);
   merged.reset();
   if (result.Added > 0 && !SavePassFile(doc)) return 1;
   ctx.out << app::FinishedMergingText(result.Added, fullName) << '\n';

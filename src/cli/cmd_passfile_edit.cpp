@@ -97,15 +97,13 @@ int PasswdCommand(Context& ctx) {
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;
   if (args.Has("no-encryption")) {
-    doc.Info.Encrypted = false;
+    doc.Session.SetEncryption(false, {});
   } else {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
     // A script cannot answer whether to keep the readable file as the backup: it is not kept.
-    if (!doc.Info.Encrypted && !ctx.passphrases.Interactive()) doc.SetMakeBackup(false);
-    doc.Info.Encrypted = true;
-    tw::WipeString(doc.Info.AccessPassphrase);
-    doc.Info.AccessPassphrase = *passphrase;
+    if (!doc.Info().Encrypted && !ctx.passphrases.Interactive()) doc.SetMakeBackup(false);
+    doc.Session.SetEncryption(true, *passphrase);
     tw::WipeString(*passphrase);
   }
   return SavePassFile(doc) ? 0 : 1;

@@ -63,9 +63,8 @@ int LoadCommand(Context& ctx) {
 
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask);
-  doc.Info.FileName = path;
   try {
-    DocumentFromJson(json, doc);
+    DocumentFromJson(json, path, doc);
   } catch (const lx::Error& e) {
     WipeJson(json);
     ctx.err << "tallowin-cli: " << e.what() << '\n';
@@ -73,10 +72,10 @@ int LoadCommand(Context& ctx) {
   }
   WipeJson(json);
 
-  if (doc.Info.Encrypted) {
+  if (doc.Info().Encrypted) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
-    doc.Info.AccessPassphrase = *passphrase;
+    doc.Session.SetEncryption(true, *passphrase);
     tw::WipeString(*passphrase);
   }
   return SavePassFile(doc) ? 0 : 1;

@@ -40,9 +40,8 @@ int InfoCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
-  doc.Info.AccountCount = doc.Accounts->Count();
   for (const app::TInformationRow& row :
-       app::FileInformationRows(doc.Info, doc.Categories.CategorySource()))
+       app::FileInformationRows(doc.Session, doc.Categories.CategorySource()))
     Line(ctx.out, row.Label, TerminalText(row.Value));
   return 0;
 }
@@ -53,8 +52,8 @@ int ListCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
-  for (int i = 0; i < doc.Accounts->Count(); ++i)
-    ctx.out << AnsiTerminalText(doc.Accounts->Items(i).Name) << '\n';
+  for (int i = 0; i < doc.Accounts()->Count(); ++i)
+    ctx.out << AnsiTerminalText(doc.Accounts()->Items(i).Name) << '\n';
   return 0;
 }
 
@@ -73,12 +72,12 @@ int ShowCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(args.positional[0], doc)) return 1;
-  const int index = doc.Accounts->IndexOfName(*name);
+  const int index = doc.Accounts()->IndexOfName(*name);
   if (index < 0) {
     ctx.err << "tallowin-cli: no account named \"" << args.positional[1] << "\"\n";
     return 1;
   }
-  const tw::TAccount& a = doc.Accounts->Items(index);
+  const tw::TAccount& a = doc.Accounts()->Items(index);
   auto text = [](const lx::AnsiString& s) { return AnsiTerminalText(s); };
   Line(ctx.out, "Name:", text(a.Name));
   Line(ctx.out, "Username:", text(a.Username));

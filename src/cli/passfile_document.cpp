@@ -21,14 +21,14 @@ lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
 PassFileDocument::PassFileDocument(Context& ctx, lx::IAsk& ask, FileAccess access)
     : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {
   if (access == FileAccess::Read) {
-    Session.OnFileInUse = [](const std::string&, bool) { return true; };
+    Session.SetFileInUseHandler([](const std::string&, bool) { return true; });
     return;
   }
-  Session.LockWait = ctx.lockWait;
-  Session.OnFileInUse = [&ctx](const std::string& path, bool) {
+  Session.SetLockWait(ctx.lockWait);
+  Session.SetFileInUseHandler([&ctx](const std::string& path, bool) {
     ReportFileInUse(ctx, path);
     return false;
-  };
+  });
 }
 
 bool OpenPassFile(const std::string& path, PassFileDocument& doc) {

@@ -51,8 +51,9 @@ private:
 
 public:
   app::TDocumentSession Session;
-  tw::TPassFileInfo& Info = Session.Info;
-  std::unique_ptr<tw::TAccountList>& Accounts = Session.Accounts;
+  const tw::TPassFileInfo& Info() const { return Session.Info(); }
+  tw::TAccountList* Accounts() { return Session.Accounts(); }
+  const tw::TAccountList* Accounts() const { return Session.Accounts(); }
 };
 
 // Reads path into doc. False when the file could not be read; why has been shown.

@@ -69,7 +69,7 @@ std::string Utf8(const lx::AnsiString& ansi) {
 
 // Everything but the accounts; the members in the order the document has them.
 Json HeadJson(const PassFileDocument& doc) {
-  const tw::TPassFileInfo& info = doc.Info;
+  const tw::TPassFileInfo& info = doc.Info();
   Json j;
   j["Format"] = kFormat;
   j["Encrypted"] = info.Encrypted;
@@ -295,8 +295,8 @@ void AccountFromJson(const Json& value, const std::string& where, tw::TAccount& 
 Json DocumentToJson(const PassFileDocument& doc) {
   Json j = HeadJson(doc);
   Json accounts = Json::array();
-  for (int i = 0; doc.Accounts && i < doc.Accounts->Count(); ++i)
-    accounts.push_back(AccountJson(doc.Accounts->Items(i)));
+  for (int i = 0; doc.Accounts() && i < doc.Accounts()->Count(); ++i)
+    accounts.push_back(AccountJson(doc.Accounts()->Items(i)));
   j["Accounts"] = std::move(accounts);
   return j;
 }
@@ -306,14 +306,14 @@ void WriteDocumentJson(const PassFileDocument& doc, std::ostream& out) {
   const std::string head = HeadJson(doc).dump(2);
   out.write(head.data(), static_cast<std::streamsize>(head.size() - 2)); // without "\n}"
   out << ",\n  \"Accounts\": ";
-  const int count = doc.Accounts ? doc.Accounts->Count() : 0;
+  const int count = doc.Accounts() ? doc.Accounts()->Count() : 0;
   if (count == 0) {
     out << "[]";
   } else {
     out << "[\n";
     StreamSerializer serializer(out);
     for (int i = 0; i < count; ++i) {
-      Json account = AccountJson(doc.Accounts->Items(i));
+      Json account = AccountJson(doc.Accounts()->Items(i));
       out << (i ? ",\n    " : "    ");
       serializer.Dump(account, 4);
       WipeJson(account);
@@ -336,9 +336,10 @@ Json ReadJson(std::istream& in) {
   return json;
 }
 
-void DocumentFromJson(const Json& j, PassFileDocument& doc) {
+void DocumentFromJson(const Json& j, const std::string& fileName, PassFileDocument& doc) {
   if (!j.is_object()) Refuse("The document", "must be a JSON object");
-  tw::TPassFileInfo& info = doc.Info;
+  tw::TPassFileInfo info;
+  info.FileName = fileName;
   if (const Json* v = Member(j, "Encrypted")) info.Encrypted = Boolean(*v, "Encrypted");
   if (const Json* v = Member(j, "Algorithm")) {
     if (v->is_number_integer()) {
@@ -412,7 +413,7 @@ void DocumentFromJson(const Json& j, PassFileDocument& doc) {
       accounts->Add(std::move(account));
     }
   }
-  doc.Accounts = std::move(accounts);
+  doc.Session.Adopt(info, std::move(accounts));
 }
 
 void WipeJson(Json& json) {

@@ -32,7 +32,7 @@ Json ReadJson(std::istream& in);
 // Fills doc from json (the access passphrase excepted); members left out keep doc's values,
 // and "Local" stands in for a date's "Value" when that is left out. Throws lx::Error naming the
 // member when one has the wrong type or a value the file cannot hold.
-void DocumentFromJson(const Json& json, PassFileDocument& doc);
+void DocumentFromJson(const Json& json, const std::string& fileName, PassFileDocument& doc);
 
 // Wipes every text the tree holds (it may hold every passphrase of a file), then empties it.
 void WipeJson(Json& json);

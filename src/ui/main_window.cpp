@@ -36,35 +36,15 @@
 #include <ranges>
 
 #include "app/recent_files.h"
-#include "core/ini_category_names.h"
 #include "lx/error.h"
-#include "lx/random_source.h"
 #include "lx/version.h"
-#include "platform/address_launcher.h"
 #include "platform/font_convert.h"
 #include "platform/icon_image.h"
-#include "platform/qt_ask.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_file_dialogs.h"
 #include "platform/qt_text.h"
-#include "platform/qt_ticker.h"
 #include "platform/session_lock_watch.h"
 #include "platform/xdg_apps.h"
-#include "ui/account_editor.h"
 #include "ui/account_field_hooks.h"
-#include "ui/expired_dialog.h"
-#include "ui/export_wizard.h"
-#include "ui/file_crypt_wizard.h"
-#include "ui/filter_dialog.h"
-#include "ui/find_dialog.h"
-#include "ui/information_dialog.h"
-#include "ui/import_dialog.h"
 #include "ui/main_window_images.h"
-#include "ui/merge_action_dialog.h"
-#include "ui/new_file_form.h"
-#include "ui/passphrase_dialog.h"
-#include "ui/preferences_dialog.h"
-#include "ui/random_pass_dialog.h"
 
 // Resources of a static library are registered by hand.
 static void InitUiResources() { Q_INIT_RESOURCE(tallowin_ui); }
@@ -92,8 +72,9 @@ QString PlainCaption(const char* caption) {
 // filled view of 100,000 accounts costs one reset, not 100,000 insertions.
 class TAccountViewModel : public QAbstractListModel {
 public:
-  TAccountViewModel(const tw::TCategoryTable& categories, QObject* parent)
-      : QAbstractListModel(parent), categories_(categories) {}
+  explicit TAccountViewModel(QObject* parent) : QAbstractListModel(parent) {}
+  // The icons come from this table (none before).
+  void SetCategories(const tw::TCategoryTable* categories) { categories_ = categories; }
   void Reset(const std::vector<const tw::TAccount*>& shown) {
     beginResetModel();
     shown_ = &shown;
@@ -108,13 +89,13 @@ public:
     const tw::TAccount* a = (*shown_)[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
       return platform::FromAnsi(a->Name);
-    if (role == Qt::DecorationRole && tw::IsCategoryIndex(a->Category))
-      return platform::ToQIcon(categories_.Icon(a->Category));
+    if (role == Qt::DecorationRole && categories_ && tw::IsCategoryIndex(a->Category))
+      return platform::ToQIcon(categories_->Icon(a->Category));
     return {};
   }
 
 private:
-  const tw::TCategoryTable& categories_;
+  const tw::TCategoryTable* categories_ = nullptr;
   const std::vector<const tw::TAccount*>* shown_ = nullptr;
 };
 
@@ -133,118 +114,12 @@ TForm_Main::TForm_Main(app::ProgramFiles files, app::TCommandLine commandLine)
                                                      platform::ProgramForExtension(".html", true)),
                  nullptr, nullptr, {}, std::move(commandLine)) {
   // A child of the window: it ends with it.
-  new platform::TSessionLockWatch([this] { idle_->TimeOut(); }, this);
+  new platform::TSessionLockWatch([this] { Idle().TimeOut(); }, this);
 }
 
 TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
-                       TMainWindowServices s, app::TCommandLine commandLine)
-    : QMainWindow(parent), options_(std::move(options)), ask_(ask) {
-  if (!ask_) {
-    ownAsk_ = std::make_unique<platform::QtAsk>(this);
-    ask_ = ownAsk_.get();
-  }
-  app::TTallowinOptions& o = options_->Options;
-  const app::ProgramFiles& files = options_->Files();
-  random_ = std::make_unique<lx::TStdRandom>();
-  if (!s.FileDialogs) {
-    ownFileDialogs_ = std::make_unique<platform::QtFileDialogs>(this);
-    s.FileDialogs = ownFileDialogs_.get();
-  }
-  fileDialogs_ = s.FileDialogs;
-  if (!s.Prompt) {
-    ownPrompt_ = std::make_unique<QtPassphrasePrompt>(o, *ask_, *random_, this);
-    s.Prompt = ownPrompt_.get();
-  }
-  if (!s.NewFileDialog) {
-    ownNewFileDialog_ = std::make_unique<QtNewFileDialog>(o, *ask_, *s.FileDialogs, *random_,
-                                                          files.MruFileName, this);
-    s.NewFileDialog = ownNewFileDialog_.get();
-  }
-  if (!s.MergeActionDialog) {
-    ownMergeDialog_ = std::make_unique<TMergeActionDialog>(this);
-    s.MergeActionDialog = ownMergeDialog_.get();
-  }
-  if (!s.Launcher) {
-    ownLauncher_ = std::make_unique<platform::SpawnAddressLauncher>();
-    s.Launcher = ownLauncher_.get();
-  }
-  if (!files.MruFileName.empty())
-    recentStore_ = std::make_unique<app::TIniRecentFilesStore>(files.MruFileName);
-  if (!files.OptionsFileName.empty())
-    categoryNames_ = std::make_unique<tw::TIniCategoryNameStore>(files.OptionsFileName);
-
-  controller_ = std::make_unique<app::TMainController>(
-      o, app::TMainServices{*ask_,
-                            *s.Prompt,
-                            *this,
-                            *s.Launcher,
-                            {s.FileDialogs, s.NewFileDialog, recentStore_.get()},
-                            s.MergeActionDialog,
-                            categoryNames_.get(),
-                            files.MergeLogFileName()});
-
-  clipboard_ = std::make_unique<platform::QtClipboard>();
-  controller_->SetClipboard(clipboard_.get());
-
-  ticker_ = std::make_unique<platform::QtTicker>();
-  idle_ = std::make_unique<app::TIdleController>(o, controller_->Session(), *this, *ticker_);
-  idle_->OnTickFirst = [this] { controller_->ClipboardGuard()->Tick(); };
-  controller_->SetIdleHooks(this);
-  if (!s.AccountEditor) {
-    secretRandom_ = std::make_unique<lx::TSystemRandom>();
-    randomPassDialog_ = std::make_unique<QtRandomPassDialog>(*secretRandom_, *ask_, this);
-    editorGenerator_ = std::make_unique<app::TEditorGenerator>(*randomPassDialog_);
-    ownAccountEditor_ = std::make_unique<QtAccountEditor>(
-        controller_->Categories(), *ask_, editorGenerator_.get(), files.MruFileName, this);
-    s.AccountEditor = ownAccountEditor_.get();
-  }
-  controller_->SetAccountEditor(s.AccountEditor);
-  findDialog_ = std::make_unique<TForm_Find>(this);
-  finder_ = std::make_unique<app::TFinder>(*controller_, options_->Find, *ask_, *findDialog_);
-  filterDialog_ = std::make_unique<TForm_Filter>(controller_->Categories(), *ask_, this);
-  expiredDialog_ = std::make_unique<TForm_Expired>(this);
-  informationDialog_ = std::make_unique<TForm_Information>(this);
-  for (C c : {C::Find, C::TBFind})
-    controller_->SetCommandHandler(c, [this] { finder_->OpenFindDialog(); });
-  controller_->SetCommandHandler(C::FindNext, [this] { finder_->FindNextCommand(); });
-  for (C c : {C::Filter, C::TBFilter})
-    controller_->SetCommandHandler(c,
-                                   [this] { app::OpenFilterDialog(*controller_, *filterDialog_); });
-  controller_->SetCommandHandler(C::RemoveExpired, [this] {
-    app::RemoveExpiredAccounts(*controller_, *expiredDialog_, *ask_);
-  });
-  for (C c : {C::Information, C::TBInformation})
-    controller_->SetCommandHandler(
-        c, [this] { app::ShowFileInformation(*controller_, *informationDialog_); });
-  // The menu's wizards start with empty fields.
-  for (auto [command, mode] : {std::pair{C::EncryptFile, tw::TCryptMode::Encrypt},
-                               std::pair{C::DecryptFile, tw::TCryptMode::Decrypt}})
-    controller_->SetCommandHandler(command, [this, mode] {
-      app::TFileCryptStart start;
-      start.Mode = mode;
-      start.MinPassLen = options_->Options.MinPassLen;
-      RunFileCryptWizard(start);
-    });
-  controller_->SetCommandHandler(C::AlwaysOnTop, [this] { idle_->ToggleKeepOnTop(); });
-  if (!s.PreferencesDialog) {
-    ownPreferencesDialog_ = std::make_unique<QtPreferencesDialog>(
-        *ask_, *s.FileDialogs, [this] { ShowUserGuide(); }, this);
-    s.PreferencesDialog = ownPreferencesDialog_.get();
-  }
-  controller_->SetCommandHandler(
-      C::Preferences, [this, dialog = s.PreferencesDialog] { OpenPreferences(*dialog); });
-  controller_->SetCommandHandler(C::Import, [this, fileDialogs = s.FileDialogs] {
-    controller_->ImportAccounts([&] {
-      const app::ProgramFiles& files = options_->Files();
-      TForm_Import form(*ask_, *fileDialogs, controller_->Categories(), files.OptionsFileName,
-                        files.ProgramFolder, this);
-      controller_->ConnectImport(form.Controller());
-      form.OnHelp = [this](int) { ShowUserGuide(); };
-      form.Run();
-    });
-  });
-  controller_->SetCommandHandler(C::Export, [this] { RunExportWizard(); });
-
+                       TMainWindowServices services, app::TCommandLine commandLine)
+    : QMainWindow(parent), options_(std::move(options)) {
   InitUiResources();
   setObjectName("Form_Main");
   setAcceptDrops(true);
@@ -255,8 +130,15 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   BuildAccountPanel();
   BuildStatusBar();
   BuildTray();
+  resize(480, 360);
+  dialogs_ = std::make_unique<TMainDialogs>(
+      this, *options_, ask, services, [this] { ShowUserGuide(); },
+      [this] { return tray_ && QSystemTrayIcon::supportsMessages(); });
+  parts_ = std::make_unique<app::TMainWindowParts>(*options_, *this, *this, dialogs_->ForParts(),
+                                                   std::move(commandLine));
+  accountModel_->SetCategories(&Controller().Categories());
   auto* hooks = new TAccountFieldHooks(
-      *controller_, panels_[4], [this](const std::string& text) { ShowError(text); }, this);
+      Controller(), panels_[4], [this](const std::string& text) { ShowError(text); }, this);
   for (auto [edit, field] :
        {std::pair{username_, app::TAccountField::Username},
         std::pair{password_, app::TAccountField::Password},
@@ -264,39 +146,26 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
         std::pair{category_, app::TAccountField::Category},
         std::pair{note_, app::TAccountField::Note}})
     hooks->Install(edit, field);
-  resize(480, 360);
   qApp->installEventFilter(this);
-
-  controller_->Session().LoadRecentFiles();
-  controller_->Initialize();
-  idle_->ApplyAutoHideOption();
-  startup_ = std::make_unique<app::TStartup>(
-      *this, o, controller_->Session(), *ask_, files.MruFileName, [this] { options_->Save(); },
-      std::move(commandLine));
-  startup_->Created();
   if (!options_->LoadError().empty()) ShowError(options_->LoadError());
 }
 
 TForm_Main::~TForm_Main() {
   qApp->removeEventFilter(this);
-  startup_.reset();
-  // The controller's session calls back into this view while it closes; the idle rules are gone
-  // by then.
-  controller_->SetIdleHooks(nullptr);
-  idle_.reset();
-  controller_.reset();
+  parts_.reset();
 }
 
 void TForm_Main::ShowError(const std::string& text) {
-  ask_->Show(text, lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error, lx::MsgButtons::Ok);
+  dialogs_->Ask().Show(text, lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error,
+                       lx::MsgButtons::Ok);
 }
 
-bool TForm_Main::OpenFile(const std::string& path) { return controller_->OpenFile(path); }
+bool TForm_Main::OpenFile(const std::string& path) { return Controller().OpenFile(path); }
 
 void TForm_Main::Run(C command) {
   const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
   try {
-    controller_->Execute(command, {.Shift = shift});
+    Controller().Execute(command, {.Shift = shift});
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -547,11 +416,11 @@ void TForm_Main::BuildAccountPanel() {
   // Sizing to the contents would measure every name of a large file.
   accountView_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   accountView_->setMinimumContentsLength(24);
-  accountModel_ = new TAccountViewModel(controller_->Categories(), accountView_);
+  accountModel_ = new TAccountViewModel(accountView_);
   accountView_->setModel(accountModel_);
   if (auto* list = qobject_cast<QListView*>(accountView_->view())) list->setUniformItemSizes(true);
   connect(accountView_, QOverload<int>::of(&QComboBox::activated), this,
-          [this](int row) { controller_->Combo_AccountChange(row); });
+          [this](int row) { Controller().Combo_AccountChange(row); });
   auto* accountLabel = new QLabel("&Account:", central);
   accountLabel->setBuddy(accountView_);
   grid->addWidget(accountLabel, 0, 0);
@@ -633,7 +502,7 @@ void TForm_Main::BuildTray() {
   bold.setBold(true);
   restore->setFont(bold); // the default item
   disconnect(restore, &QAction::triggered, nullptr, nullptr);
-  connect(restore, &QAction::triggered, this, [this] { idle_->Restore(); });
+  connect(restore, &QAction::triggered, this, [this] { Idle().Restore(); });
   trayMenu_->addAction(restore);
   trayMenu_->addAction(MakeAction(C::TrayExit, "E&xit", {}, "Close Tallowin"));
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
@@ -641,11 +510,11 @@ void TForm_Main::BuildTray() {
   tray_->setContextMenu(trayMenu_);
   // No tray menu while a dialog of the window is shown.
   connect(trayMenu_, &QMenu::aboutToShow, this, [this] {
-    if (!idle_->TrayMenuAllowed()) QTimer::singleShot(0, trayMenu_, &QMenu::close);
+    if (!Idle().TrayMenuAllowed()) QTimer::singleShot(0, trayMenu_, &QMenu::close);
   });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger) idle_->TrayIconClicked();
-    if (r == QSystemTrayIcon::DoubleClick) idle_->Restore();
+    if (r == QSystemTrayIcon::Trigger) Idle().TrayIconClicked();
+    if (r == QSystemTrayIcon::DoubleClick) Idle().Restore();
   });
 }
 
@@ -754,19 +623,6 @@ void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
     QApplication::setStyle(wanted);
 }
 
-void TForm_Main::OpenPreferences(app::IPreferencesDialog& dialog) {
-  app::TPreferencesHost host{dialog,
-                             categoryNames_.get(),
-                             tray_ && QSystemTrayIcon::supportsMessages(),
-                             [this] {
-                               options_->Save();
-                               controller_->Session().SaveRecentFiles();
-                             },
-                             [this] { RegisterHotKeys(); },
-                             [this] { idle_->ApplyAutoHideOption(); }};
-  app::OpenPreferences(*controller_, host);
-}
-
 void TForm_Main::ApplyFonts(const app::TTallowinOptions& o) {
   QFont font = accountView_->font();
   platform::FontAttributesToFont(o.MainFont, font);
@@ -797,7 +653,7 @@ void TForm_Main::SetRecentFiles(const std::vector<std::string>& menuTexts) {
     const int index = static_cast<int>(i);
     connect(a, &QAction::triggered, this, [this, index] {
       try {
-        controller_->OpenRecentFile(index);
+        Controller().OpenRecentFile(index);
       } catch (const std::exception& e) {
         ShowError(e.what());
       }
@@ -860,17 +716,13 @@ void TForm_Main::ShowUserGuide() {
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   dialog.resize(640, 480);
-  controller_->BeginDialog();
   dialog.exec();
-  controller_->EndDialog();
 }
 
 void TForm_Main::ShowAbout() {
-  controller_->BeginDialog();
   QMessageBox::about(this, "About Tallowin",
                      QString::fromLatin1(lx::kVersionText) +
                          "\nA password manager for the Linux desktop.");
-  controller_->EndDialog();
 }
 
 // --- events --------------------------------------------------------------------------------------
@@ -913,7 +765,7 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
                              .Alt = (m & Qt::AltModifier) != 0,
                              .MouseButton = QApplication::mouseButtons() != Qt::NoButton};
         try {
-          if (controller_->FormKeyDown(k, state)) return true;
+          if (Controller().FormKeyDown(k, state)) return true;
         } catch (const std::exception& ex) {
           ShowError(ex.what());
           return true;
@@ -925,7 +777,7 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonDblClick) {
     for (int i = 0; i < 5; ++i)
       if (watched == panels_[static_cast<std::size_t>(i)]) {
-        controller_->StatusBarPanelDblClick(i);
+        Controller().StatusBarPanelDblClick(i);
         return true;
       }
   }
@@ -934,24 +786,22 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
   // The close query saves the options and recent files whatever its answer.
-  if (!startup_->CloseQuery()) {
+  if (!Startup().CloseQuery()) {
     event->ignore();
     return;
   }
-  app::TDocumentSession& session = controller_->Session();
-  if (session.FileLoaded) session.CloseFile();
+  parts_->Closed();
   if (tray_) tray_->hide();
-  idle_->StopTimer();
   QMainWindow::closeEvent(event);
 }
 
-bool TForm_Main::EndSessionQuery() { return startup_->EndSessionQuery(); }
+bool TForm_Main::EndSessionQuery() { return Startup().EndSessionQuery(); }
 
 void TForm_Main::HandOff(const app::THandOffMessage& message) {
   // The socket's event ends first; opening the file may ask for a passphrase.
   QTimer::singleShot(0, this, [this, message] {
     try {
-      startup_->HandOff(message);
+      Startup().HandOff(message);
     } catch (const std::exception& e) {
       ShowError(e.what());
     }
@@ -960,7 +810,7 @@ void TForm_Main::HandOff(const app::THandOffMessage& message) {
 
 void TForm_Main::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!startup_->FirstActivation() || activationPending_) return;
+  if (!Startup().FirstActivation() || activationPending_) return;
   // The window is up before the start file asks for its passphrase.
   activationPending_ = true;
   QTimer::singleShot(0, this, [this] { FirstActivation(); });
@@ -968,18 +818,18 @@ void TForm_Main::showEvent(QShowEvent* event) {
 
 void TForm_Main::FirstActivation() {
   activationPending_ = false;
-  if (!isVisible() || !startup_->FirstActivation()) return;
+  if (!isVisible() || !Startup().FirstActivation()) return;
   try {
-    startup_->Activated();
+    Startup().Activated();
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
   // A minimised start opens its file at the first restore.
-  if (startup_->DeferredOpen) {
-    idle_->DeferOpen(startup_->DeferredFileName);
-    startup_->DeferredOpen = false;
+  if (Startup().DeferredOpen) {
+    Idle().DeferOpen(Startup().DeferredFileName);
+    Startup().DeferredOpen = false;
   }
-  idle_->ApplyKeepOnTop();
+  Idle().ApplyKeepOnTop();
 }
 
 void TForm_Main::changeEvent(QEvent* event) {
@@ -990,9 +840,9 @@ void TForm_Main::changeEvent(QEvent* event) {
   minimized_ = minimized;
   try {
     if (minimized)
-      idle_->OnMinimized();
+      Idle().OnMinimized();
     else
-      idle_->OnRestored();
+      Idle().OnRestored();
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
@@ -1013,59 +863,11 @@ void TForm_Main::dropEvent(QDropEvent* event) {
   // The drop is released before the walk, which may run modal wizards.
   QTimer::singleShot(0, this, [this, names] {
     try {
-      startup_->FilesDropped(names);
+      Startup().FilesDropped(names);
     } catch (const std::exception& e) {
       ShowError(e.what());
     }
   });
-}
-
-// --- the file-encryption wizard --------------------------------------------------------------
-
-void TForm_Main::RunFileCryptWizard(const app::TFileCryptStart& start) {
-  controller_->ResetIdle();
-  controller_->BeginDialog();
-  try {
-    ui::RunFileCryptWizard(start, this);
-  } catch (...) {
-    controller_->EndDialog();
-    throw;
-  }
-  controller_->EndDialog();
-}
-
-void TForm_Main::RunFileCryptWizard(const app::TFileCryptRequest& request) {
-  app::TFileCryptStart start;
-  start.Mode = request.Mode;
-  start.Source = request.Source;
-  start.SourceFixed = !request.SourceEditable;
-  // An editable source names its target once the user has settled on it.
-  if (start.SourceFixed) start.Target = request.Target;
-  start.MinPassLen = request.MinPassLen;
-  RunFileCryptWizard(start);
-}
-
-// --- the export wizard ---------------------------------------------------------------------------
-
-void TForm_Main::RunExportWizard() {
-  controller_->ResetIdle();
-  // A file with accounts, and with the category filter on at least one of them shown.
-  if (!controller_->CheckState(true, false, true)) return;
-  app::TDocumentSession& session = controller_->Session();
-  const app::ProgramFiles& files = options_->Files();
-  app::TExportStart start{*session.Accounts,     controller_->Categories().Names(),
-                          session.Info,          controller_->Filtered(),
-                          files.OptionsFileName, files.ProgramFolder};
-  controller_->BeginDialog();
-  try {
-    ui::RunExportWizard(
-        std::move(start),
-        {*ask_, *fileDialogs_, lx::CurrentClock(), [this](int) { ShowUserGuide(); }}, this);
-  } catch (...) {
-    controller_->EndDialog();
-    throw;
-  }
-  controller_->EndDialog();
 }
 
 std::optional<std::string> TForm_Main::FocusedFieldCopyText() const {
@@ -1075,33 +877,10 @@ std::optional<std::string> TForm_Main::FocusedFieldCopyText() const {
   return std::nullopt;
 }
 
-// --- app::IStartupHost ---------------------------------------------------------------------------
+// --- app::IWindowShell --------------------------------------------------------------------------
 
-void TForm_Main::EnableClipboardWatcher() { controller_->ClipboardGuard()->ApplyProtectOption(); }
-bool TForm_Main::ClipboardHoldsOwnData() const {
-  return controller_->ClipboardGuard()->OwnsClipboard();
-}
-void TForm_Main::ClearClipboard() { controller_->ClipboardGuard()->ClearAtExit(); }
-
-void TForm_Main::ResetIdle() { idle_->ResetIdle(); }
-void TForm_Main::StartTimer() { idle_->StartTimer(); }
-void TForm_Main::InitSortCommands() { controller_->InitSortCommands(); }
-void TForm_Main::ApplyFonts() { controller_->ApplyFonts(); }
-
-void TForm_Main::ApplyDisplaySettings() {
-  controller_->ApplyDisplaySettings();
-  idle_->ApplyAutoHideOption();
-}
-
-void TForm_Main::ApplyCheckMarks() { controller_->ApplyCheckMarks(); }
-void TForm_Main::ClearFilter() { controller_->ClearFilter(); }
-void TForm_Main::ShowAccount(int position) { controller_->ShowAccount(position); }
-void TForm_Main::RefreshFileState() { controller_->RefreshFileState(); }
-void TForm_Main::SetKeepOnTopMark(bool checked) { SetChecked(C::AlwaysOnTop, checked); }
-void TForm_Main::SetAlwaysOnTop(bool on) { SetStayOnTop(on); }
 bool TForm_Main::IsMinimized() const { return isMinimized(); }
-void TForm_Main::Minimize() { MinimizeApplication(); }
-void TForm_Main::Restore() { RestoreApplication(); }
+void TForm_Main::SetKeepOnTopMark(bool checked) { SetChecked(C::AlwaysOnTop, checked); }
 
 void TForm_Main::BringToFront() {
   raise();
@@ -1126,10 +905,6 @@ void TForm_Main::SetPlacement(const app::TWindowPlacement& p) {
   // A minimised placement opens normally: minimising at start is StartMinimized's and /min's.
   if (p.ShowCmd == app::kShowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
-
-// --- app::IIdleHost ------------------------------------------------------------------------------
-
-void TForm_Main::HideShownAccount() { controller_->UnselectAccount(); }
 
 void TForm_Main::RestoreApplication() {
   showNormal();
@@ -1162,27 +937,5 @@ void TForm_Main::SetRestoreItemEnabled(bool enabled) {
 void TForm_Main::SetTrayMenuEnabled(bool enabled) { trayMenu_->setEnabled(enabled); }
 
 bool TForm_Main::TrayAvailable() const { return tray_ && tray_->isVisible(); }
-
-void TForm_Main::ShowBalloon(const std::string& text, BalloonKind kind) {
-  ShowBalloon(text, kind == BalloonKind::Error, options_->Options.TrayTipDelay);
-}
-
-// --- app::IMainIdleHooks -------------------------------------------------------------------------
-
-void TForm_Main::BeginDialog() { idle_->BeginDialog(); }
-void TForm_Main::EndDialog() { idle_->EndDialog(); }
-
-bool TForm_Main::RestoreIfMinimized() {
-  if (!isMinimized()) return false;
-  RestoreApplication();
-  return true;
-}
-
-void TForm_Main::MinimizeAgain() { MinimizeApplication(); }
-
-bool TForm_Main::HideAccount() {
-  idle_->HideAccount();
-  return true;
-}
 
 } // namespace ui

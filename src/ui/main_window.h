@@ -6,18 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/category_filter.h"
-#include "app/editor_generator.h"
-#include "app/expired_accounts.h"
-#include "app/file_crypt_wizard.h"
-#include "app/file_information.h"
-#include "app/find.h"
-#include "app/idle_controller.h"
-#include "app/main_controller.h"
-#include "app/open_preferences.h"
-#include "app/options_store.h"
-#include "app/startup.h"
+#include "app/main_window_parts.h"
 #include "lx/ask.h"
+#include "ui/main_dialogs.h"
 
 class QAction;
 class QActionGroup;
@@ -43,24 +34,9 @@ namespace ui {
 
 class TAccountViewModel;
 
-// Stand-ins for the window's dialogs and launcher; each one left null is the real one.
-struct TMainWindowServices {
-  app::IFileDialogs* FileDialogs = nullptr;
-  tw::IPassphrasePrompt* Prompt = nullptr;
-  app::INewFileDialog* NewFileDialog = nullptr;
-  app::IMergeActionDialog* MergeActionDialog = nullptr;
-  app::IAddressLauncher* Launcher = nullptr;
-  app::IAccountEditor* AccountEditor = nullptr;
-  app::IPreferencesDialog* PreferencesDialog = nullptr;
-};
-
-// The window is the view of its controller, the host of start-up and of the idle rules, and the
-// idle hooks of its document session.
-class TForm_Main : public QMainWindow,
-                   public app::IMainView,
-                   public app::IStartupHost,
-                   public app::IIdleHost,
-                   public app::IMainIdleHooks {
+// The window builds its widgets and is the view of its controller and a window of the desktop;
+// its parts (app::TMainWindowParts) own everything else.
+class TForm_Main : public QMainWindow, public app::IMainView, public app::IWindowShell {
   Q_OBJECT
 public:
   // Options in memory only: nothing is read or written.
@@ -75,20 +51,16 @@ public:
   ~TForm_Main() override;
 
   app::OptionsStore& Options() { return *options_; }
-  app::TMainController& Controller() { return *controller_; }
-  app::TStartup& Startup() { return *startup_; }
-  app::TIdleController& Idle() { return *idle_; }
-  app::TFinder& Finder() { return *finder_; }
+  app::TMainController& Controller() { return parts_->Controller(); }
+  app::TStartup& Startup() { return parts_->Startup(); }
+  app::TIdleController& Idle() { return parts_->Idle(); }
+  app::TFinder& Finder() { return parts_->Finder(); }
   // Opens the password file (asking for its passphrase); an empty path asks with the open dialog.
   bool OpenFile(const std::string& path);
   // A second start handed this over; it is handled once the event that brought it has ended.
   void HandOff(const app::THandOffMessage& message);
   // The desktop session is ending: false keeps it (the user cancelled a question).
   bool EndSessionQuery();
-  // The file-encryption wizard, modal, with idle hiding suspended meanwhile.
-  void RunFileCryptWizard(const app::TFileCryptStart& start);
-  // The export wizard on the open file, modal, with idle hiding and the tray menu off meanwhile.
-  void RunExportWizard();
 
   // The menu item, toolbar button or tray item of a command.
   QAction* Action(app::TMainCommand command) const;
@@ -103,7 +75,6 @@ public:
   void SetEncryptionImage(app::TEncryptionImage image) override;
   void SetTrayHint(const std::string& hint) override;
   void SetTrayImage(int image) override;
-  void ShowBalloon(const std::string& text, bool error, int milliseconds) override;
   void SetAccountView(const std::vector<const tw::TAccount*>& shown) override;
   void AccountViewItemChanged(int position) override;
   void SelectViewPosition(int position) override;
@@ -119,8 +90,6 @@ public:
   bool AccountViewDroppedDown() const override;
   bool AccountViewHasFocus() const override;
   bool AnyDropDownOpen() const override;
-  void MinimizeApplication() override;
-  void CloseWindow() override;
   void SetBusy(bool busy) override;
   std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
                                         const std::string& value) override;
@@ -128,45 +97,21 @@ public:
   void ShowAbout() override;
   std::optional<std::string> FocusedFieldCopyText() const override;
 
-  // --- app::IStartupHost ---
-  void ResetIdle() override;
-  void StartTimer() override;
-  void InitSortCommands() override;
-  void ApplyFonts() override;
-  void ApplyDisplaySettings() override;
-  void ApplyCheckMarks() override;
-  void ClearFilter() override;
-  void ShowAccount(int position) override;
-  void RefreshFileState() override;
-  void SetKeepOnTopMark(bool checked) override;
-  void SetAlwaysOnTop(bool on) override;
+  // --- app::IWindowShell ---
   bool IsMinimized() const override;
-  void Minimize() override;
-  void Restore() override;
+  void MinimizeApplication() override;
+  void RestoreApplication() override;
   void BringToFront() override;
   std::optional<app::TWindowPlacement> Placement() const override;
   void SetPlacement(const app::TWindowPlacement& placement) override;
-  void RunFileCryptWizard(const app::TFileCryptRequest& request) override;
-  void EnableClipboardWatcher() override;
-  bool ClipboardHoldsOwnData() const override;
-  void ClearClipboard() override;
-
-  // --- app::IIdleHost ---
-  void HideShownAccount() override;
-  void RestoreApplication() override;
-  void SetTaskbarButtonVisible(bool visible) override;
   void SetStayOnTop(bool on) override;
+  void SetKeepOnTopMark(bool checked) override;
+  void SetTaskbarButtonVisible(bool visible) override;
   void SetRestoreItemEnabled(bool enabled) override;
   void SetTrayMenuEnabled(bool enabled) override;
   bool TrayAvailable() const override;
-  void ShowBalloon(const std::string& text, BalloonKind kind) override;
-
-  // --- app::IMainIdleHooks ---
-  void BeginDialog() override;
-  void EndDialog() override;
-  bool RestoreIfMinimized() override;
-  void MinimizeAgain() override;
-  bool HideAccount() override;
+  void ShowBalloon(const std::string& text, bool error, int milliseconds) override;
+  void CloseWindow() override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -190,41 +135,10 @@ private:
   QAction* MakeAction(app::TMainCommand command, const char* caption, const QKeySequence& shortcut,
                       const char* hint);
   void Run(app::TMainCommand command);
-  // "&Preferences...": the dialog, then what the window applies after OK.
-  void OpenPreferences(app::IPreferencesDialog& dialog);
 
   std::unique_ptr<app::OptionsStore> options_;
-  std::unique_ptr<lx::IAsk> ownAsk_;
-  lx::IAsk* ask_;
-  std::unique_ptr<lx::IRandom> random_;
-  std::unique_ptr<app::IFileDialogs> ownFileDialogs_;
-  app::IFileDialogs* fileDialogs_ = nullptr;
-  std::unique_ptr<tw::IPassphrasePrompt> ownPrompt_;
-  std::unique_ptr<app::INewFileDialog> ownNewFileDialog_;
-  std::unique_ptr<app::IMergeActionDialog> ownMergeDialog_;
-  std::unique_ptr<app::IAddressLauncher> ownLauncher_;
-  // The editor's generator draws passphrases from the system's secret source; both outlive the
-  // editor.
-  std::unique_ptr<lx::IRandom> secretRandom_;
-  std::unique_ptr<app::IRandomPassDialog> randomPassDialog_;
-  std::unique_ptr<app::IGeneratorDialog> editorGenerator_;
-  std::unique_ptr<app::IAccountEditor> ownAccountEditor_;
-  std::unique_ptr<app::IPreferencesDialog> ownPreferencesDialog_;
-  // Find, filter, expired accounts and the file information.
-  std::unique_ptr<app::IFindDialog> findDialog_;
-  std::unique_ptr<app::TFinder> finder_;
-  std::unique_ptr<app::IFilterDialog> filterDialog_;
-  std::unique_ptr<app::IExpiredDialog> expiredDialog_;
-  std::unique_ptr<app::IInformationDialog> informationDialog_;
-  std::unique_ptr<app::IRecentFilesStore> recentStore_;
-  std::unique_ptr<tw::ICategoryNameStore> categoryNames_;
-  // The clipboard outlives the controller, whose guard watches it.
-  std::unique_ptr<platform::QtClipboard> clipboard_;
-  std::unique_ptr<app::TMainController> controller_;
-  // The ticker outlives the idle rules, which stop it when they end.
-  std::unique_ptr<platform::QtTicker> ticker_;
-  std::unique_ptr<app::TIdleController> idle_;
-  std::unique_ptr<app::TStartup> startup_;
+  std::unique_ptr<TMainDialogs> dialogs_;
+  std::unique_ptr<app::TMainWindowParts> parts_;
   bool activationPending_ = false;
   bool minimized_ = false; // the last window state the idle rules heard of
 

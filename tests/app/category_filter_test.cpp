@@ -74,8 +74,8 @@ TEST_F(CategoryFilter, AFilterThatLeavesNothingIsRefusedAndTheViewStays) {
   EXPECT_EQ(view.names, std::vector<std::string>{"bank"});
   EXPECT_TRUE(controller.Filtered());
   // The previous view is shown, but every account is visible again for the next filtering.
-  for (int i = 0; i < controller.Session().Accounts->Count(); ++i)
-    EXPECT_TRUE(controller.Session().Accounts->Items(i).Visible);
+  for (int i = 0; i < controller.Session().Accounts()->Count(); ++i)
+    EXPECT_TRUE(controller.Session().Accounts()->Items(i).Visible);
 }
 
 TEST_F(CategoryFilter, RefusedWithoutAccounts) {

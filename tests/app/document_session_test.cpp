@@ -15,12 +15,13 @@
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
+#include "support/session_state.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // Records what the session has the window do; `minimized` plays a minimised program.
-struct View : app::IDocumentView {
+struct View : app::TDetachedDocumentView {
   void ResetIdle() override { ++idleResets; }
   void BeginDialog() override { log.push_back("begin"), ++depth; }
   void EndDialog() override { log.push_back("end"), --depth; }
@@ -83,7 +84,7 @@ protected:
     for (int i = 0; i < accounts; ++i) {
       auto account = std::make_unique<tw::TAccount>(0.0);
       account->Name = "account " + lx::Ansi(std::to_string(i));
-      maker.Accounts->Add(std::move(account));
+      maker.Accounts()->Add(std::move(account));
     }
     EXPECT_TRUE(maker.SaveFile());
     return Path(name);
@@ -106,7 +107,7 @@ protected:
     const std::string path = MakeFile(name, passphrase, 1);
     if (!passphrase.empty()) prompt.answers = {passphrase};
     EXPECT_TRUE(session.OpenFile(path));
-    session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+    session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
     session.SetModified(true);
     return path;
   }
@@ -121,19 +122,19 @@ TEST_F(DocumentSession, OpeningSetsTheFlagsTheOptionsAndTheRecentFiles) {
   const std::string secret = MakeFile("secret.ack", "passphrase", 3);
 
   ASSERT_TRUE(session.OpenFile("\"" + plain + "\""));
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_TRUE(session.PreviouslyUnencrypted);
-  EXPECT_EQ(session.Accounts->Count(), 2);
-  EXPECT_EQ(session.Info.FileName, plain);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_TRUE(session.PreviouslyUnencrypted());
+  EXPECT_EQ(session.Accounts()->Count(), 2);
+  EXPECT_EQ(session.Info().FileName, plain);
   EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Standard);
   EXPECT_EQ(view.resorts, 1);
 
   prompt.answers = {"passphrase"};
   ASSERT_TRUE(session.OpenFile(secret));
-  EXPECT_FALSE(session.PreviouslyUnencrypted);
-  EXPECT_EQ(session.Accounts->Count(), 3);
+  EXPECT_FALSE(session.PreviouslyUnencrypted());
+  EXPECT_EQ(session.Accounts()->Count(), 3);
   EXPECT_EQ(options.LastFile, secret);
-  EXPECT_EQ(session.RecentFiles.Items(), (std::vector<std::string>{secret, plain}));
+  EXPECT_EQ(session.RecentFiles().Items(), (std::vector<std::string>{secret, plain}));
   EXPECT_TRUE(ask.shown.empty());
 }
 
@@ -145,8 +146,8 @@ TEST_F(DocumentSession, AMissingFileIsReportedAndChangesNothing) {
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(ask.Last().text, "Cannot open password file:\r" + missing + "\rFile does not exist.");
   EXPECT_EQ(ask.Last().caption, "Error");
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_EQ(session.Info.FileName, plain);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_EQ(session.Info().FileName, plain);
   EXPECT_EQ(options.LastFile, plain);
 }
 
@@ -157,11 +158,11 @@ TEST_F(DocumentSession, ACancelledPromptLeavesTheSessionEmptyWithTheFileListed) 
 
   EXPECT_FALSE(session.OpenFile(secret)); // the prompt is cancelled
   EXPECT_EQ(prompt.asked, std::vector<std::string>{secret});
-  EXPECT_FALSE(session.FileLoaded);
-  EXPECT_EQ(session.Accounts, nullptr);
-  EXPECT_EQ(session.Info.FileName, secret);
-  EXPECT_EQ(session.RecentFiles.Items().front(), secret);
-  EXPECT_FALSE(session.PreviouslyUnencrypted); // the header was read
+  EXPECT_FALSE(session.FileLoaded());
+  EXPECT_EQ(session.Accounts(), nullptr);
+  EXPECT_EQ(session.Info().FileName, secret);
+  EXPECT_EQ(session.RecentFiles().Items().front(), secret);
+  EXPECT_FALSE(session.PreviouslyUnencrypted()); // the header was read
   EXPECT_TRUE(ask.shown.empty());
 }
 
@@ -170,7 +171,7 @@ TEST_F(DocumentSession, ReadingForAMergeLeavesTheOpenDocumentAlone) {
   const std::string other = MakeFile("other.ack", "", 5);
   prompt.answers = {"passphrase"};
   ASSERT_TRUE(session.OpenFile(mine));
-  const auto recent = session.RecentFiles.Items();
+  const auto recent = session.RecentFiles().Items();
 
   // A file that cannot be read, then one that can.
   tw::TPassFileInfo missing;
@@ -182,56 +183,54 @@ TEST_F(DocumentSession, ReadingForAMergeLeavesTheOpenDocumentAlone) {
   ASSERT_TRUE(read.Accounts);
   EXPECT_EQ(read.Accounts->Count(), 5);
 
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_FALSE(session.PreviouslyUnencrypted);
-  EXPECT_EQ(session.Info.FileName, mine);
-  EXPECT_EQ(session.Accounts->Count(), 2);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_FALSE(session.PreviouslyUnencrypted());
+  EXPECT_EQ(session.Info().FileName, mine);
+  EXPECT_EQ(session.Accounts()->Count(), 2);
   EXPECT_EQ(options.LastFile, mine);
-  EXPECT_EQ(session.RecentFiles.Items(), recent);
+  EXPECT_EQ(session.RecentFiles().Items(), recent);
 }
 
 TEST_F(DocumentSession, SavingUpdatesLastFileAndTheRecentFilesOnlyOnSuccess) {
   const std::string plain = MakeFile("plain.ack", "", 1);
   ASSERT_TRUE(session.OpenFile(plain));
-  session.Info.Encrypted = true;
-  session.Info.AccessPassphrase = "passphrase";
-  session.Info.Modified = true;
+  session.SetEncryption(true, "passphrase");
+  testing_support::MarkUnsaved(session, options);
   ask.Answer(MsgAnswer::No); // no backup of the file without encryption
   ASSERT_TRUE(session.SaveFile());
-  EXPECT_FALSE(session.Info.Modified);
-  EXPECT_FALSE(session.PreviouslyUnencrypted);
+  EXPECT_FALSE(session.Info().Modified);
+  EXPECT_FALSE(session.PreviouslyUnencrypted());
 
   // Saving under a folder that does not exist fails: LastFile follows, the list does not.
   const std::string nowhere = Path("missing/x.ack");
-  session.Info.FileName = nowhere;
-  session.Info.Modified = true;
+  testing_support::MoveDocumentTo(session, nowhere);
   EXPECT_FALSE(session.SaveFile());
   EXPECT_EQ(ask.Last().text, "Error writing password file: No such file or directory");
-  EXPECT_TRUE(session.Info.Modified);
+  EXPECT_TRUE(session.Info().Modified);
   EXPECT_EQ(options.LastFile, nowhere);
-  EXPECT_EQ(session.RecentFiles.Items(), std::vector<std::string>{plain});
+  EXPECT_EQ(session.RecentFiles().Items(), std::vector<std::string>{plain});
 }
 
 TEST_F(DocumentSession, ANewFileIsWrittenAtOnceAndOpen) {
   tw::TPassFileInfo info = Described(Path("new.ack"), "passphrase");
   info.Comment = "mine";
   ASSERT_TRUE(session.NewFile(info));
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_FALSE(session.Info.Modified);
-  EXPECT_EQ(session.Accounts->Count(), 0);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_FALSE(session.Info().Modified);
+  EXPECT_EQ(session.Accounts()->Count(), 0);
   EXPECT_TRUE(std::filesystem::exists(info.FileName));
 
   // Unwritable: it stays open and modified.
   info.FileName = Path("missing/new.ack");
   EXPECT_FALSE(session.NewFile(info));
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_TRUE(session.Info.Modified);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_TRUE(session.Info().Modified);
 }
 
 TEST_F(DocumentSession, WithoutRecentFilesNothingIsListed) {
   options.MRUUse = false;
   ASSERT_TRUE(session.OpenFile(MakeFile("plain.ack", "", 1)));
-  EXPECT_TRUE(session.RecentFiles.Items().empty());
+  EXPECT_TRUE(session.RecentFiles().Items().empty());
 }
 
 constexpr const char* kSaveChanges = "Password file has been modified. Save changes now?";
@@ -275,7 +274,7 @@ TEST_F(DocumentSession, TheSaveChangesQuestionAndItsAnswers) {
     options.AutoSave = false;
     options.MakeBackup = false;
     ASSERT_TRUE(session.NewFile(Described(path, "")));
-    session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+    session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
     session.SetModified(true);
     const std::string before = lx::ReadWholeFile(path);
     if (c.saveFails) std::filesystem::remove_all(dir.Path() / "sub");
@@ -309,7 +308,7 @@ TEST_F(DocumentSession, TheSaveChangesQuestionAndItsAnswers) {
       EXPECT_EQ(lx::ReadWholeFile(path) != before, c.saved);
     }
     EXPECT_TRUE(ask.AllAnswered());
-    session.Info.Modified = false;
+    session.SetModified(false);
     session.CloseFile();
   }
   EXPECT_EQ(view.depth, 0);
@@ -318,7 +317,7 @@ TEST_F(DocumentSession, TheSaveChangesQuestionAndItsAnswers) {
 TEST_F(DocumentSession, WithAutoSaveEveryChangeIsSavedAtOnce) {
   options.AutoSave = true;
   const std::string path = OpenModified("pw.ack");
-  EXPECT_FALSE(session.Info.Modified);
+  EXPECT_FALSE(session.Info().Modified);
   tw::TPassFileInfo info;
   info.FileName = path;
   tw::TCategoryTable table;
@@ -342,7 +341,7 @@ TEST_F(DocumentSession, TheBackupHoldsThePreviousVersionAndIsReplacedOnTheNextSa
   EXPECT_EQ(lx::ReadWholeFile(bak), first);
   const std::string second = lx::ReadWholeFile(path);
   EXPECT_NE(second, first);
-  session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+  session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
   ASSERT_TRUE(session.SaveFile());
   EXPECT_EQ(lx::ReadWholeFile(bak), second);
   EXPECT_FALSE(std::filesystem::equivalent(bak, path));
@@ -368,7 +367,7 @@ TEST_F(DocumentSession, AFailedBackupAsksBeforeTheFileIsOverwritten) {
   EXPECT_EQ(ask.Last().kind, MsgKind::Warning);
   EXPECT_EQ(ask.Last().buttons, MsgButtons::YesNo);
   EXPECT_EQ(lx::ReadWholeFile(path), before);
-  EXPECT_TRUE(session.Info.Modified);
+  EXPECT_TRUE(session.Info().Modified);
 
   ask.Answer(MsgAnswer::Yes);
   EXPECT_TRUE(session.SaveFile());
@@ -402,7 +401,7 @@ TEST_F(DocumentSession, EncryptingAFileWithoutEncryptionAsksAboutItsBackup) {
     if (c.backup) {
       EXPECT_EQ(lx::ReadWholeFile(path + ".bak"), before);
     }
-    session.Info.Modified = false;
+    session.SetModified(false);
     session.CloseFile();
   }
 }
@@ -411,9 +410,9 @@ TEST_F(DocumentSession, OpeningWithoutANameAsksWithTheOpenDialog) {
   const std::string path = MakeFile("pw.ack", "", 3);
   files.openAnswers = {std::nullopt, path};
   EXPECT_FALSE(session.OpenFile(""));
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   ASSERT_TRUE(session.OpenFile(""));
-  EXPECT_EQ(session.Accounts->Count(), 3);
+  EXPECT_EQ(session.Accounts()->Count(), 3);
   ASSERT_EQ(files.opened.size(), 2u);
   EXPECT_EQ(files.opened[0].Title, "Open password file");
   EXPECT_EQ(files.opened[0].Filter, "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*");
@@ -424,7 +423,7 @@ TEST_F(DocumentSession, OpeningWithoutANameAsksWithTheOpenDialog) {
   ask.Answer(MsgAnswer::Cancel);
   EXPECT_FALSE(session.OpenFile(""));
   EXPECT_EQ(files.opened.size(), 2u);
-  EXPECT_TRUE(session.FileLoaded);
+  EXPECT_TRUE(session.FileLoaded());
   EXPECT_EQ(view.depth, 0);
   EXPECT_GT(view.idleResets, 0);
 }
@@ -435,19 +434,19 @@ TEST_F(DocumentSession, ANewFileComesFromTheNewFileDialog) {
   ask.Answer(MsgAnswer::No);
   newFile.answers = {std::nullopt};
   EXPECT_FALSE(session.NewFile()); // the dialog is cancelled: the old file stays
-  EXPECT_EQ(session.Info.FileName, open);
-  EXPECT_TRUE(session.FileLoaded);
+  EXPECT_EQ(session.Info().FileName, open);
+  EXPECT_TRUE(session.FileLoaded());
 
   ask.Answer(MsgAnswer::No);
   newFile.answers = {Described(path, "passphrase")};
   ASSERT_TRUE(session.NewFile());
   EXPECT_EQ(newFile.modes, (std::vector{app::TNewFileMode::New, app::TNewFileMode::New}));
   EXPECT_EQ(newFile.startedFrom, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(session.Info.FileName, path);
-  EXPECT_EQ(session.Accounts->Count(), 0);
-  EXPECT_FALSE(session.Info.Modified);
+  EXPECT_EQ(session.Info().FileName, path);
+  EXPECT_EQ(session.Accounts()->Count(), 0);
+  EXPECT_FALSE(session.Info().Modified);
   EXPECT_TRUE(std::filesystem::exists(path));
-  EXPECT_EQ(session.RecentFiles.Items().front(), path);
+  EXPECT_EQ(session.RecentFiles().Items().front(), path);
   // The save-changes question before each dialog.
   ASSERT_EQ(ask.shown.size(), 2u);
   EXPECT_EQ(ask.Last().text, kSaveChanges);
@@ -455,19 +454,19 @@ TEST_F(DocumentSession, ANewFileComesFromTheNewFileDialog) {
 
 TEST_F(DocumentSession, SaveAsWritesUnderTheNewNameAndMovesTheLock) {
   const std::string old = OpenModified("old.ack", "passphrase");
-  const lx::TDateTime created = session.Info.FileCreated;
+  const lx::TDateTime created = session.Info().FileCreated;
   const std::string path = Path("copy.ack");
   tw::TPassFileInfo chosen = Described(path, "other passphrase");
   chosen.Algorithm = 1;
   chosen.Comment = "moved";
   newFile.answers = {std::nullopt, chosen};
   EXPECT_FALSE(session.SaveFileAs());
-  EXPECT_EQ(session.Info.FileName, old);
+  EXPECT_EQ(session.Info().FileName, old);
   ASSERT_TRUE(session.SaveFileAs());
   EXPECT_EQ(newFile.startedFrom, (std::vector<std::string>{old, old}));
-  EXPECT_EQ(session.Info.FileName, path);
-  EXPECT_EQ(session.Info.FileCreated, created);
-  EXPECT_FALSE(session.Info.Modified);
+  EXPECT_EQ(session.Info().FileName, path);
+  EXPECT_EQ(session.Info().FileCreated, created);
+  EXPECT_FALSE(session.Info().Modified);
 
   EXPECT_TRUE(lx::FileLock::TryAcquire(old)); // released
   EXPECT_FALSE(lx::FileLock::TryAcquire(path));
@@ -476,9 +475,9 @@ TEST_F(DocumentSession, SaveAsWritesUnderTheNewNameAndMovesTheLock) {
 
   prompt.answers = {"other passphrase"};
   ASSERT_TRUE(session.OpenFile(path));
-  EXPECT_EQ(session.Info.Algorithm, 1);
-  EXPECT_EQ(session.Info.Comment, "moved");
-  EXPECT_EQ(session.Accounts->Count(), 2);
+  EXPECT_EQ(session.Info().Algorithm, 1);
+  EXPECT_EQ(session.Info().Comment, "moved");
+  EXPECT_EQ(session.Accounts()->Count(), 2);
 }
 
 TEST_F(DocumentSession, ChangingThePassphraseTakesEffectWithTheNextSave) {
@@ -490,11 +489,11 @@ TEST_F(DocumentSession, ChangingThePassphraseTakesEffectWithTheNextSave) {
   ASSERT_TRUE(session.OpenFile(path));
   newFile.answers = {std::nullopt, Described(Path("ignored.ack"), "new")};
   EXPECT_FALSE(session.ChangePassphrase());
-  EXPECT_FALSE(session.Info.Modified);
+  EXPECT_FALSE(session.Info().Modified);
   ASSERT_TRUE(session.ChangePassphrase());
   EXPECT_EQ(newFile.modes.back(), app::TNewFileMode::Change);
-  EXPECT_EQ(session.Info.FileName, path);
-  EXPECT_TRUE(session.Info.Modified);
+  EXPECT_EQ(session.Info().FileName, path);
+  EXPECT_TRUE(session.Info().Modified);
 
   options.MakeBackup = false;
   ASSERT_TRUE(session.SaveFile());
@@ -587,7 +586,7 @@ TEST_F(DocumentSession, TurningAutoSaveOffAsksWhenHidingClosesTheFile) {
 TEST_F(DocumentSession, RecentFilesAreLoadedSavedAndShownInTheMenu) {
   store.items = {"/a/one.ack", "/b/two.tar.ack", "/c/three", "/d/four.ack", "/e/five.ack"};
   session.LoadRecentFiles();
-  EXPECT_EQ(session.RecentFiles.Items().size(), 4u);
+  EXPECT_EQ(session.RecentFiles().Items().size(), 4u);
   options.MRUFullPaths = true;
   EXPECT_EQ(session.RecentFileMenuTexts(),
             (std::vector<std::string>{"&1 /a/one.ack", "&2 /b/two.tar.ack", "&3 /c/three",
@@ -623,15 +622,15 @@ TEST_F(DocumentSession, AFileInUseOpensReadOnlyAndCannotBeSaved) {
   EXPECT_EQ(ask.Last().text, question);
   EXPECT_EQ(ask.Last().caption, "Warning");
   EXPECT_EQ(ask.Last().buttons, MsgButtons::YesNo);
-  EXPECT_FALSE(other.FileLoaded);
-  EXPECT_TRUE(other.Info.FileName.empty());
+  EXPECT_FALSE(other.FileLoaded());
+  EXPECT_TRUE(other.Info().FileName.empty());
 
   ask.Answer(MsgAnswer::Yes);
   ASSERT_TRUE(other.OpenFile(path));
   EXPECT_TRUE(other.ReadOnly());
-  EXPECT_EQ(other.Accounts->Count(), 2);
+  EXPECT_EQ(other.Accounts()->Count(), 2);
   const std::string before = lx::ReadWholeFile(path);
-  other.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+  other.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
   EXPECT_FALSE(other.SaveFile());
   EXPECT_EQ(ask.Last().text, "The password file\r" + path +
                                  "\ris open read-only because another program is using it, so "

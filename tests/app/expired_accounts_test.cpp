@@ -68,7 +68,7 @@ TEST_F(ExpiredAccounts, ListsAndRemovesTheExpiredAccountsOfTheView) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"never", "tonight", "hidden"}));
   EXPECT_EQ(view.names, (std::vector<std::string>{"never", "tonight"}));
   EXPECT_EQ(SelectedName(), "never");
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
 }
 
 TEST_F(ExpiredAccounts, CancelChangesNothing) {
@@ -77,7 +77,7 @@ TEST_F(ExpiredAccounts, CancelChangesNothing) {
   app::RemoveExpiredAccounts(controller, dialog, ask);
   EXPECT_EQ(dialog.runs, 1);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"old", "new"}));
-  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_FALSE(controller.Session().Info().Modified);
 }
 
 TEST_F(ExpiredAccounts, RemovingEveryAccountLeavesNoneShown) {

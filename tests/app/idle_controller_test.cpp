@@ -13,11 +13,12 @@
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
+#include "support/session_state.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using Kind = app::IIdleHost::BalloonKind;
+enum class Kind { Information, Error };
 
 struct Balloon {
   std::string text;
@@ -27,7 +28,7 @@ struct Balloon {
 
 // Plays the main window: minimising and restoring report back to the controller as the window
 // system would; every other call is recorded.
-struct Host : app::IIdleHost {
+struct Host : app::IIdleHost, app::IWindowShell {
   void HideShownAccount() override { ++hides; }
   bool IsMinimized() const override { return minimized; }
   void MinimizeApplication() override {
@@ -49,9 +50,12 @@ struct Host : app::IIdleHost {
     log.push_back(enabled ? "tray on" : "tray off");
   }
   bool TrayAvailable() const override { return tray; }
-  void ShowBalloon(const std::string& text, Kind kind) override {
-    balloons.push_back({text, kind});
+  void ShowBalloon(const std::string& text, bool error, int) override {
+    balloons.push_back({text, error ? Kind::Error : Kind::Information});
   }
+  std::optional<app::TWindowPlacement> Placement() const override { return std::nullopt; }
+  void SetPlacement(const app::TWindowPlacement&) override {}
+  void CloseWindow() override { log.push_back("close"); }
 
   app::TIdleController* idle = nullptr;
   bool minimized = false, tray = true, taskbarButton = true, onTop = false, onTopMark = false;
@@ -62,7 +66,7 @@ struct Host : app::IIdleHost {
 };
 
 // The session's calls that the main window passes on to the idle rules and the window.
-struct SessionView : app::IDocumentView {
+struct SessionView : app::TDetachedDocumentView {
   void ResetIdle() override { idle->ResetIdle(); }
   void BeginDialog() override { idle->BeginDialog(); }
   void EndDialog() override { idle->EndDialog(); }
@@ -100,9 +104,9 @@ protected:
     info.AccessPassphrase = "passphrase";
     EXPECT_TRUE(session.NewFile(info));
     for (int i = 0; i < accounts; ++i)
-      session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+      session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
     EXPECT_TRUE(session.SaveFile());
-    EXPECT_TRUE(session.FileLoaded);
+    EXPECT_TRUE(session.FileLoaded());
     return path;
   }
 
@@ -115,7 +119,7 @@ protected:
   Host host;
   SessionView view;
   app::TDocumentSession session{options, categories, ask, prompt, nullptr, &view};
-  app::TIdleController idle{options, session, host, ticker};
+  app::TIdleController idle{options, session, host, host, ticker};
 };
 
 TEST_F(IdleController, TheAccountIsHiddenWhenTheIdleTimeRunsOut) {
@@ -152,7 +156,7 @@ TEST_F(IdleController, TheAccountIsHiddenWhenTheIdleTimeRunsOut) {
     }
     ticker.Tick(c.ticks);
     EXPECT_EQ(host.hides, c.hides);
-    EXPECT_TRUE(session.FileLoaded);
+    EXPECT_TRUE(session.FileLoaded());
   }
   EXPECT_FALSE(host.minimized);
 }
@@ -228,10 +232,10 @@ TEST_F(IdleController, AHideAskedForDuringADialogWaitsForItsEnd) {
   idle.BeginDialog();
   idle.HideAccount(); // the screen locked while the account editor was open
   EXPECT_EQ(host.hides, 0);
-  EXPECT_TRUE(session.FileLoaded);
+  EXPECT_TRUE(session.FileLoaded());
   idle.EndDialog();
   EXPECT_EQ(host.hides, 1);
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
 }
 
 TEST_F(IdleController, HidingUnloadsTheFileOnlyWhenThatLosesNothing) {
@@ -265,8 +269,8 @@ TEST_F(IdleController, HidingUnloadsTheFileOnlyWhenThatLosesNothing) {
     options.AutoReopen = c.reopen;
     options.BalloonAlerts = c.balloons;
     if (c.modified) {
-      session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
-      session.Info.Modified = true; // a change not yet saved
+      session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
+      testing_support::MarkUnsaved(session, options); // a change not yet saved
     }
     idle.DeferOpen(Path("earlier.ack"));
     host.hides = 0;
@@ -275,7 +279,7 @@ TEST_F(IdleController, HidingUnloadsTheFileOnlyWhenThatLosesNothing) {
     idle.HideAccount();
 
     EXPECT_EQ(host.hides, 1);
-    EXPECT_EQ(session.FileLoaded, !c.closed);
+    EXPECT_EQ(session.FileLoaded(), !c.closed);
     EXPECT_EQ(idle.DeferredOpen(), c.deferred);
     if (c.closed) {
       EXPECT_EQ(idle.DeferredFileName(), path);
@@ -287,12 +291,12 @@ TEST_F(IdleController, HidingUnloadsTheFileOnlyWhenThatLosesNothing) {
       prompt.Answer("passphrase");
       host.RestoreApplication();
       EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
-      ASSERT_TRUE(session.FileLoaded);
-      EXPECT_EQ(session.Accounts->Count(), c.modified ? 2 : 1);
+      ASSERT_TRUE(session.FileLoaded());
+      EXPECT_EQ(session.Accounts()->Count(), c.modified ? 2 : 1);
       EXPECT_FALSE(idle.DeferredOpen());
       prompt.asked.clear();
     }
-    session.Info.Modified = false;
+    session.SetModified(false);
     session.CloseFile();
   }
 }
@@ -314,8 +318,7 @@ TEST_F(IdleController, AFileThatCannotBeSavedStaysOpenUnlessTheUserLetsItGo) {
     options.AutoSave = true;
     options.AutoReopen = true;
     options.BalloonAlerts = false;
-    session.Info.FileName = Path("missing/x.ack");
-    session.Info.Modified = true;
+    testing_support::MoveDocumentTo(session, Path("missing/x.ack"));
     ask.shown.clear();
     host.balloons.clear();
     ask.Answer(letGo ? lx::MsgAnswer::Yes : lx::MsgAnswer::No);
@@ -324,13 +327,13 @@ TEST_F(IdleController, AFileThatCannotBeSavedStaysOpenUnlessTheUserLetsItGo) {
 
     ASSERT_EQ(ask.shown.size(), 2u);
     EXPECT_EQ(ask.shown[1].text, "Password file could not be saved. Continue anyway?");
-    EXPECT_EQ(session.FileLoaded, !letGo);
+    EXPECT_EQ(session.FileLoaded(), !letGo);
     if (letGo) {
       EXPECT_TRUE(host.balloons.empty());
     } else {
       EXPECT_EQ(host.balloons,
                 (std::vector<Balloon>{{"Could not automatically save file.", Kind::Error}}));
-      session.Info.Modified = false;
+      session.SetModified(false);
       session.CloseFile();
     }
   }
@@ -350,15 +353,15 @@ TEST_F(IdleController, MinimisingHidesWhenAskedAndRestoringReopens) {
   EXPECT_FALSE(host.onTop);
   EXPECT_FALSE(host.taskbarButton);
   EXPECT_EQ(host.hides, 1);
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   EXPECT_TRUE(idle.DeferredOpen());
 
   prompt.Answer("passphrase");
   idle.TrayIconClicked(); // minimised: restores, with the passphrase prompt of the same file
   EXPECT_FALSE(host.minimized);
   EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
-  ASSERT_TRUE(session.FileLoaded);
-  EXPECT_EQ(session.Accounts->Count(), 3);
+  ASSERT_TRUE(session.FileLoaded());
+  EXPECT_EQ(session.Accounts()->Count(), 3);
 }
 
 TEST_F(IdleController, RestoringAppliesTheWindowStateAndOpensTheDeferredFileOnce) {
@@ -381,14 +384,14 @@ TEST_F(IdleController, RestoringAppliesTheWindowStateAndOpensTheDeferredFileOnce
   EXPECT_TRUE(host.taskbarButton);
   ASSERT_GE(host.log.size(), 3u);
   EXPECT_EQ(host.log[1], "front") << "brought to the front before the passphrase prompt";
-  ASSERT_TRUE(session.FileLoaded);
-  EXPECT_EQ(session.Accounts->Count(), 2);
+  ASSERT_TRUE(session.FileLoaded());
+  EXPECT_EQ(session.Accounts()->Count(), 2);
 
   // A restore without a deferred file opens nothing; it arms the idle count whatever
   // AutoHideAccount says.
   options.HideAccountOnMinimize = false;
   idle.Minimize();
-  EXPECT_TRUE(session.FileLoaded) << "the account stays when minimising does not hide";
+  EXPECT_TRUE(session.FileLoaded()) << "the account stays when minimising does not hide";
   EXPECT_EQ(host.hides, 1);
   EXPECT_FALSE(idle.AutoHideArmed());
   idle.Restore();
@@ -407,7 +410,7 @@ TEST_F(IdleController, ADeferredFileThatIsGoneOrNotUnlockedLeavesNothingOpen) {
     idle.Minimize();
     if (removed) std::filesystem::remove(path);
     idle.Restore(); // an empty prompt queue cancels
-    EXPECT_FALSE(session.FileLoaded);
+    EXPECT_FALSE(session.FileLoaded());
     EXPECT_FALSE(idle.DeferredOpen());
     EXPECT_EQ(prompt.asked.size(), removed ? 0u : 1u);
     EXPECT_TRUE(ask.shown.empty()) << ask.Last().text;
@@ -430,8 +433,7 @@ TEST_F(IdleController, TheSaveQuestionOfAMinimisedHideOpensNothingInBetween) {
   options.HideUnloadsFile = true;
   options.AutoSave = true;
   options.AutoReopen = true;
-  session.Info.FileName = Path("missing/x.ack");
-  session.Info.Modified = true;
+  testing_support::MoveDocumentTo(session, Path("missing/x.ack"));
   ask.Answer(lx::MsgAnswer::No);
   host.log.clear();
 
@@ -443,12 +445,12 @@ TEST_F(IdleController, TheSaveQuestionOfAMinimisedHideOpensNothingInBetween) {
   EXPECT_EQ(ask.shown.size(), 2u);
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_TRUE(idle.DeferredOpen()) << "kept for the next restore";
-  EXPECT_TRUE(session.FileLoaded);
+  EXPECT_TRUE(session.FileLoaded());
   EXPECT_EQ(host.hides, 1);
   EXPECT_EQ(host.balloons,
             (std::vector<Balloon>{{"Could not automatically save file.", Kind::Error}}));
   EXPECT_TRUE(host.minimized);
-  session.Info.Modified = false;
+  session.SetModified(false);
 }
 
 TEST_F(IdleController, AlwaysOnTopFollowsKeepOnTop) {

@@ -27,7 +27,7 @@ using app::TMainKey;
 using C = app::TMainCommand;
 
 // Records what the controller has the window show.
-struct FakeView : app::IMainView {
+struct FakeView : app::IMainView, app::IWindowShell {
   void SetCaption(const std::string& c) override { caption = c; }
   void SetStatusPanel(int p, const std::string& t) override { panels.at(p) = t; }
   void SetStatusHint(const std::string& h) override { statusHint = h; }
@@ -55,7 +55,19 @@ struct FakeView : app::IMainView {
   bool AccountViewDroppedDown() const override { return droppedDown; }
   bool AccountViewHasFocus() const override { return viewFocused; }
   bool AnyDropDownOpen() const override { return anyDropDown; }
+  // The window shell: only what the controller asks of it is recorded.
+  bool IsMinimized() const override { return false; }
   void MinimizeApplication() override { log.push_back("minimize"); }
+  void RestoreApplication() override {}
+  void BringToFront() override {}
+  std::optional<app::TWindowPlacement> Placement() const override { return std::nullopt; }
+  void SetPlacement(const app::TWindowPlacement&) override {}
+  void SetStayOnTop(bool) override {}
+  void SetKeepOnTopMark(bool) override {}
+  void SetTaskbarButtonVisible(bool) override {}
+  void SetRestoreItemEnabled(bool) override {}
+  void SetTrayMenuEnabled(bool) override {}
+  bool TrayAvailable() const override { return false; }
   void CloseWindow() override { log.push_back("close"); }
   void SetBusy(bool b) override { log.push_back(b ? "busy" : "normal"); }
   std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
@@ -102,7 +114,12 @@ struct FakeLauncher : app::IAddressLauncher {
 
 struct Idle : app::IMainIdleHooks {
   void ResetIdle() override { ++resets; }
-  int resets = 0;
+  void BeginDialog() override { ++depth; }
+  void EndDialog() override { --depth; }
+  bool RestoreIfMinimized() override { return false; }
+  void MinimizeAgain() override {}
+  bool HideAccount() override { return false; }
+  int resets = 0, depth = 0;
 };
 
 struct Account {
@@ -143,7 +160,7 @@ protected:
       account->Expires = a.expires;
       account->URL = a.url;
       account->Email = a.email;
-      controller.Session().Accounts->Add(std::move(account));
+      controller.Session().Accounts()->Add(std::move(account));
     }
     controller.Resort();
   }
@@ -158,8 +175,8 @@ protected:
   }
   std::vector<std::string> ListNames() {
     std::vector<std::string> n;
-    for (int i = 0; i < controller.Session().Accounts->Count(); ++i)
-      n.push_back(std::string(lx::AnsiBytes(controller.Session().Accounts->Items(i).Name)));
+    for (int i = 0; i < controller.Session().Accounts()->Count(); ++i)
+      n.push_back(std::string(lx::AnsiBytes(controller.Session().Accounts()->Items(i).Name)));
     return n;
   }
 
@@ -173,7 +190,8 @@ protected:
   FakeLauncher launcher;
   Idle idle;
   app::TMainController controller{
-      options, {ask, prompt, view, launcher, {&files, &newFile, nullptr}, nullptr, nullptr, ""}};
+      options,
+      {ask, prompt, view, view, launcher, {&files, &newFile, nullptr}, nullptr, nullptr, ""}};
 };
 
 constexpr const char* kNoFile =
@@ -400,7 +418,7 @@ TEST_F(MainController, SelectionCommandsFollowTheSelection) {
     ASSERT_EQ(ask.shown.size(), 1u);
     EXPECT_EQ(ask.Last().text, Warning(kNoSelection));
   }
-  EXPECT_EQ(controller.Session().Accounts->Count(), 1);
+  EXPECT_EQ(controller.Session().Accounts()->Count(), 1);
 }
 
 // --- keyboard and Escape ---------------------------------------------------------------------
@@ -487,7 +505,7 @@ TEST_F(MainController, ASortCommandStoresItsOrderAndMarksTheFileModified) {
   EXPECT_EQ(options.SortOrder, tw::soName);
   EXPECT_EQ(view.names, (std::vector<std::string>{"a", "b", "C"}));
   EXPECT_EQ(ListNames(), view.names); // the file order is the view's
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
   EXPECT_EQ(view.panels[2], " MOD");
   EXPECT_TRUE(view.checked[C::SortByName]);
   EXPECT_FALSE(view.checked[C::SortByCategory]);
@@ -498,7 +516,7 @@ TEST_F(MainController, ASortCommandStoresItsOrderAndMarksTheFileModified) {
   const int fills = view.viewFills;
   controller.Execute(C::SortByName);
   EXPECT_EQ(view.viewFills, fills);
-  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_FALSE(controller.Session().Info().Modified);
 }
 
 TEST_F(MainController, ARefusedSortKeepsTheMarkOfTheStoredOrder) {
@@ -653,7 +671,7 @@ TEST_F(MainController, RenameAsksAboutANameTheViewShows) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail", "bank", "BANK"}));
   EXPECT_EQ(view.changedItems, (std::vector<int>{2}));
   EXPECT_TRUE(controller.NeedsResort());
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
 
   // «Mail» to «BANK»'s name in another case asks; Cancel keeps the name.
   controller.SelectPosition(0);
@@ -726,7 +744,7 @@ TEST_F(MainController, NewAccountIsAddedOnlyOnOkAndKeepsNoGeneratorSettings) {
   editor.ok = false;
   controller.Execute(C::Add);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail"}));
-  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_FALSE(controller.Session().Info().Modified);
 
   editor.ok = true;
   editor.change = [](tw::TAccount& a) { a.Name = "Shop"; };
@@ -736,7 +754,7 @@ TEST_F(MainController, NewAccountIsAddedOnlyOnOkAndKeepsNoGeneratorSettings) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail", "Shop"}));
   EXPECT_EQ(controller.SelectedPosition(), 1);
   EXPECT_TRUE(controller.NeedsResort());
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
   EXPECT_EQ(options.RndPassMinLen, 8);
 }
 
@@ -744,8 +762,8 @@ TEST_F(MainController, CloneOpensTheEditorOnACopyBeforeAddingIt) {
   FakeAccountEditor editor;
   controller.SetAccountEditor(&editor);
   Open({{"Mail", 4, 45000.5}});
-  controller.Session().Accounts->Items(0).Memo = "m\r\n";
-  controller.Session().Accounts->Items(0).Note = "n";
+  controller.Session().Accounts()->Items(0).Memo = "m\r\n";
+  controller.Session().Accounts()->Items(0).Note = "n";
   lx::FixedClock clock(46000.25);
   lx::InstallClock(&clock);
   controller.Execute(C::Clone);
@@ -753,7 +771,7 @@ TEST_F(MainController, CloneOpensTheEditorOnACopyBeforeAddingIt) {
   EXPECT_EQ(editor.opened, (std::vector<std::string>{"Copy of Mail"}));
   EXPECT_FALSE(editor.wasInList);
   ASSERT_EQ(ListNames(), (std::vector<std::string>{"Mail", "Copy of Mail"}));
-  const tw::TAccount& copy = controller.Session().Accounts->Items(1);
+  const tw::TAccount& copy = controller.Session().Accounts()->Items(1);
   EXPECT_EQ(copy.Created, 46000.25);
   EXPECT_EQ(copy.Expires, 45000.5);
   EXPECT_EQ(copy.Category, 4);
@@ -770,13 +788,13 @@ TEST_F(MainController, EditTakesTheOptionsBackAndMarksTheFileModifiedEvenUnchang
   controller.SelectPosition(1);
   editor.ok = false;
   controller.Execute(C::Edit);
-  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_FALSE(controller.Session().Info().Modified);
   EXPECT_NE(options.RndPassMinLen, 77);
 
   editor.ok = true;
   controller.Execute(C::Edit);
   EXPECT_TRUE(editor.wasInList);
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
   EXPECT_EQ(options.RndPassMinLen, 77);
   EXPECT_TRUE(view.changedItems.empty());
 
@@ -803,7 +821,7 @@ TEST_F(MainController, DeleteConfirmsAndSelectsTheNeighbour) {
     EXPECT_EQ(view.names, c.left);
     EXPECT_EQ(controller.SelectedPosition(), c.selected);
     EXPECT_EQ(view.selected, c.selected);
-    EXPECT_TRUE(controller.Session().Info.Modified);
+    EXPECT_TRUE(controller.Session().Info().Modified);
   }
   EXPECT_EQ(ask.Last().text,
             "Are you sure you want to delete account \"B\"?\r\nThis action cannot be undone.");
@@ -830,8 +848,8 @@ TEST_F(MainController, DeleteUnderAFilterRemovesThatVeryAccount) {
   Filter({2});
   ask.Answer(lx::MsgAnswer::Yes);
   controller.DeleteAccount();
-  ASSERT_EQ(controller.Session().Accounts->Count(), 2);
-  EXPECT_EQ(controller.Session().Accounts->Items(0).Category, 1);
+  ASSERT_EQ(controller.Session().Accounts()->Count(), 2);
+  EXPECT_EQ(controller.Session().Accounts()->Items(0).Category, 1);
   EXPECT_EQ(view.names, (std::vector<std::string>{"Other"}));
   EXPECT_EQ(view.panel.Position, "1 of 2 (1 shown)");
 }
@@ -840,7 +858,7 @@ TEST_F(MainController, DeleteUnderAFilterRemovesThatVeryAccount) {
 
 TEST_F(MainController, CopyCommandsCopyTheShownFields) {
   Open({{"Mail", 0, 0, "https://mail.example", "me@example.org"}});
-  controller.Session().Accounts->Items(0).Passphrase = "pw";
+  controller.Session().Accounts()->Items(0).Passphrase = "pw";
   controller.SelectPosition(0);
   testing_support::MemoryClipboard clipboard;
   controller.SetClipboard(&clipboard);
@@ -865,7 +883,7 @@ TEST_F(MainController, CopyCommandsCopyTheShownFields) {
 
 TEST_F(MainController, CopyAllListsOnlyTheFieldsThatHoldText) {
   Open({{"Bank", 2}});
-  auto& a = controller.Session().Accounts->Items(0);
+  auto& a = controller.Session().Accounts()->Items(0);
   a.Passphrase = lx::AnsiString("p\xe4ss"); // Windows-1252 a-umlaut
   controller.SelectPosition(0);
   testing_support::MemoryClipboard clipboard;
@@ -930,17 +948,31 @@ TEST_F(MainController, HelpItemsWithoutAnAddressSayWhereTheInformationIs) {
   EXPECT_TRUE(launcher.calls.empty());
 }
 
+TEST_F(MainController, ADialogThatFailsStillEndsItsBracket) {
+  struct FailingEditor : app::IAccountEditor {
+    bool Edit(tw::TAccount&, const tw::TAccountList&, app::TTallowinOptions&) override {
+      throw std::runtime_error("the editor failed");
+    }
+  } editor;
+  controller.SetAccountEditor(&editor);
+  Open({{"A"}});
+  for (C command : {C::Add, C::Edit, C::Clone}) {
+    EXPECT_THROW(controller.Execute(command), std::runtime_error);
+    EXPECT_EQ(idle.depth, 0);
+  }
+}
+
 TEST_F(MainController, CommandsOfLaterPartsSayTheyAreNotAvailable) {
   Open({{"A"}});
   controller.Execute(C::Add);
   EXPECT_EQ(ask.Last().kind, lx::MsgKind::Information);
-  EXPECT_EQ(controller.Session().Accounts->Count(), 1);
-  controller.Execute(C::Preferences);
-  EXPECT_EQ(ask.Last().text, app::kNotAvailableText);
-  bool ran = false;
-  controller.SetCommandHandler(C::Preferences, [&] { ran = true; });
-  controller.Execute(C::Preferences);
-  EXPECT_TRUE(ran);
+  EXPECT_EQ(controller.Session().Accounts()->Count(), 1);
+  // Without the window's other parts their commands say they are not available.
+  for (C command : {C::Preferences, C::Find, C::Filter, C::Import, C::Export, C::EncryptFile,
+                    C::Information, C::AlwaysOnTop}) {
+    controller.Execute(command);
+    EXPECT_EQ(ask.Last().text, app::kNotAvailableText);
+  }
 }
 
 // --- opening through the session ------------------------------------------------------------
@@ -986,13 +1018,13 @@ TEST_F(MainController, ImportNeedsAFileRenamesAddsAndShowsTheListAfterwards) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Mail", "mail (2)", "Unnamed"}));
   EXPECT_EQ(controller.ViewCount(), 3);
   EXPECT_EQ(controller.SelectedPosition(), 0);
-  EXPECT_TRUE(controller.Session().Info.Modified);
+  EXPECT_TRUE(controller.Session().Info().Modified);
   EXPECT_TRUE(view.Enabled(C::TrayExit));
   EXPECT_TRUE(view.Enabled(C::TrayAddAccount));
 
   controller.Session().SetModified(false);
   controller.ImportAccounts([] {});
-  EXPECT_FALSE(controller.Session().Info.Modified);
+  EXPECT_FALSE(controller.Session().Info().Modified);
 }
 
 } // namespace

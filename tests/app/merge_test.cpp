@@ -105,8 +105,8 @@ protected:
 
   std::vector<lx::AnsiString> Names() const {
     std::vector<lx::AnsiString> names;
-    for (int i = 0; i < session.Accounts->Count(); ++i)
-      names.push_back(session.Accounts->Items(i).Name);
+    for (int i = 0; i < session.Accounts()->Count(); ++i)
+      names.push_back(session.Accounts()->Items(i).Name);
     return names;
   }
   std::vector<std::string> Texts() const {
@@ -182,7 +182,7 @@ TEST_F(Merge, FillTakesBlanksAndDatesReplaceTakesEverything) {
     Open({{"Mail", "joe", "", "http://old", "", kOld, 0, 3}});
     ask.Answer(MsgAnswer::Cancel);
     ASSERT_TRUE(RunMerge(other, action));
-    const tw::TAccount& a = session.Accounts->Items(0);
+    const tw::TAccount& a = session.Accounts()->Items(0);
     const bool fill = action == TMergeAction::Fill;
     EXPECT_EQ(a.Name, fill ? "Mail" : "MAIL");
     EXPECT_EQ(a.Username, fill ? "joe" : "bob");
@@ -192,7 +192,7 @@ TEST_F(Merge, FillTakesBlanksAndDatesReplaceTakesEverything) {
     EXPECT_EQ(a.Category, fill ? 3 : 7);
     EXPECT_EQ(a.Created, kNew);
     EXPECT_EQ(a.Expires, kExpiry);
-    EXPECT_EQ(session.Accounts->Count(), 1);
+    EXPECT_EQ(session.Accounts()->Count(), 1);
   }
 }
 
@@ -230,7 +230,7 @@ TEST_F(Merge, OnlyDuplicatesSkippedAddNothingAndTheLogIsSavedForTheOwner) {
 
 TEST_F(Merge, TheOpenFileUnderAnyOfItsNamesIsRefusedAndAnotherCaseIsAnotherFile) {
   Open({{"Mail"}});
-  const std::string mine = session.Info.FileName;
+  const std::string mine = session.Info().FileName;
   fs::create_hard_link(mine, Path("hard.ack"));
   fs::create_symlink(mine, Path("soft.ack"));
   for (const std::string& name : {mine, Path("hard.ack"), Path("soft.ack"), Path("./mine.ack")}) {
@@ -264,10 +264,10 @@ TEST_F(Merge, ReadingTheMergedFileLeavesTheOpenDocumentAlone) {
   EXPECT_EQ(prompt.asked.back(), locked);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Merge file could not be opened. Aborting."});
 
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_FALSE(session.PreviouslyUnencrypted);
-  EXPECT_EQ(session.Info.FileName, Path("mine.ack"));
-  EXPECT_EQ(session.Info.AccessPassphrase, "mine pw");
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_FALSE(session.PreviouslyUnencrypted());
+  EXPECT_EQ(session.Info().FileName, Path("mine.ack"));
+  EXPECT_EQ(session.Info().AccessPassphrase, "mine pw");
   EXPECT_EQ(Names(), (std::vector<lx::AnsiString>{"Mail", "Bank"}));
 }
 

@@ -189,7 +189,8 @@ TEST(StartupPlacement, DamagedPlacementIsIgnored) {
 
 // ---- The main window's start and end ---------------------------------------------------------
 
-struct Host : app::IStartupHost {
+// The window's parts, the window and its document view in one, logging what start-up has them do.
+struct Host : app::IStartupHost, app::IWindowShell, app::TDetachedDocumentView {
   void ResetIdle() override { log.push_back("idle"); }
   void StartTimer() override { log.push_back("timer"); }
   void InitSortCommands() override { log.push_back("sort"); }
@@ -200,16 +201,21 @@ struct Host : app::IStartupHost {
   void ShowAccount(int p) override { log.push_back("show " + std::to_string(p)); }
   void RefreshFileState() override { log.push_back("filestate"); }
   void SetKeepOnTopMark(bool c) override { log.push_back(c ? "topmark on" : "topmark off"); }
-  void SetAlwaysOnTop(bool on) override { log.push_back(on ? "top on" : "top off"); }
+  void SetStayOnTop(bool on) override { log.push_back(on ? "top on" : "top off"); }
   bool IsMinimized() const override { return minimized; }
-  void Minimize() override { log.push_back("minimize"); }
-  void Restore() override { log.push_back("restore"); }
+  void MinimizeApplication() override { log.push_back("minimize"); }
+  void RestoreApplication() override { log.push_back("restore"); }
+  void SetTaskbarButtonVisible(bool) override {}
+  void SetRestoreItemEnabled(bool) override {}
+  void SetTrayMenuEnabled(bool) override {}
+  bool TrayAvailable() const override { return false; }
+  void ShowBalloon(const std::string&, bool, int) override {}
+  void CloseWindow() override {}
   void BringToFront() override { log.push_back("front"); }
   std::optional<app::TWindowPlacement> Placement() const override { return placement; }
   void SetPlacement(const app::TWindowPlacement& p) override {
     log.push_back("place " + std::to_string(p.NormPos[0]));
   }
-  void RegisterHotKeys() override { log.push_back("hotkeys"); }
   void EnableClipboardWatcher() override { log.push_back("watcher"); }
   bool ClipboardHoldsOwnData() const override { return ownClipboard; }
   void ClearClipboard() override { log.push_back("clear clipboard"); }
@@ -257,7 +263,7 @@ protected:
 
   app::TStartup& Make(app::TCommandLine line = {}) {
     startup = std::make_unique<app::TStartup>(
-        host, options, session, ask, mru,
+        host, host, host, options, session, ask, mru,
         [this] {
           ++optionsSaved;
           if (failOptionsSave) throw lx::Error("Unable to write to /x/tallowin.ini");
@@ -275,7 +281,7 @@ protected:
 
   void MakeModified() {
     ASSERT_TRUE(session.OpenFile(MakeFile("open.ack")));
-    session.Accounts->Add(std::make_unique<tw::TAccount>(0.0));
+    session.Accounts()->Add(std::make_unique<tw::TAccount>(0.0));
     session.SetModified(true);
     host.log.clear();
   }
@@ -301,15 +307,15 @@ TEST_F(Startup, CreatedRestoresThePlacementAndStartsTheServicesInOrder) {
   app::WriteWindowPlacement(mru, "PosFormMain", placement);
   options.ProtectClipboard = true;
   Make().Created();
-  EXPECT_EQ(host.log, (std::vector<std::string>{"watcher", "sort", "place 33", "hotkeys", "timer",
-                                                "idle", "fonts", "nofilter", "show -1"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"watcher", "sort", "place 33", "timer", "idle",
+                                                "fonts", "nofilter", "show -1"}));
 }
 
 TEST_F(Startup, CreatedWithoutProtectionOrPlacement) {
   options.ProtectClipboard = false;
   Make().Created();
-  EXPECT_EQ(host.log, (std::vector<std::string>{"sort", "hotkeys", "timer", "idle", "fonts",
-                                                "nofilter", "show -1"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"sort", "timer", "idle", "fonts", "nofilter", "show -1"}));
 }
 
 TEST_F(Startup, FirstActivationOpensTheStartFileOnce) {
@@ -317,8 +323,8 @@ TEST_F(Startup, FirstActivationOpensTheStartFileOnce) {
   options.KeepOnTop = true;
   auto& s = Make(StartWith(file));
   s.Activated();
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_EQ(session.Info.FileName, file);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_EQ(session.Info().FileName, file);
   EXPECT_FALSE(s.FirstActivation());
   EXPECT_EQ(host.log, (std::vector<std::string>{"display", "marks", "topmark on", "top on", "idle",
                                                 "timer"}));
@@ -326,7 +332,7 @@ TEST_F(Startup, FirstActivationOpensTheStartFileOnce) {
   host.log.clear();
   s.Activated();
   EXPECT_TRUE(host.log.empty());
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
 }
 
 struct StartFileCase {
@@ -361,11 +367,11 @@ TEST_F(Startup, FirstActivationChoosesTheStartFile) {
     options.PassFileToLoad = *c.specific ? tmp.File(c.specific) : "";
     Make(StartWith(*c.commandLine ? tmp.File(c.commandLine) : "")).Activated();
     if (*c.expected) {
-      EXPECT_TRUE(session.FileLoaded);
-      EXPECT_EQ(session.Info.FileName, tmp.File(c.expected));
+      EXPECT_TRUE(session.FileLoaded());
+      EXPECT_EQ(session.Info().FileName, tmp.File(c.expected));
       EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "filestate"), 0);
     } else {
-      EXPECT_FALSE(session.FileLoaded);
+      EXPECT_FALSE(session.FileLoaded());
       EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "filestate"), 1);
     }
   }
@@ -380,7 +386,7 @@ TEST_F(Startup, MinimisedStartDefersTheOpenUntilTheRestore) {
   auto& s = Make();
   s.Activated();
   EXPECT_TRUE(s.MinimizedStart());
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_TRUE(s.DeferredOpen);
   EXPECT_EQ(s.DeferredFileName, file);
@@ -389,12 +395,12 @@ TEST_F(Startup, MinimisedStartDefersTheOpenUntilTheRestore) {
                                                 "minimize", "idle", "timer"}));
   s.OpenDeferred();
   EXPECT_FALSE(s.DeferredOpen);
-  EXPECT_TRUE(session.FileLoaded);
-  EXPECT_EQ(session.Info.FileName, file);
+  EXPECT_TRUE(session.FileLoaded());
+  EXPECT_EQ(session.Info().FileName, file);
   // Only the first restore opens it.
   session.CloseFile();
   s.OpenDeferred();
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
 }
 
 TEST_F(Startup, DeferredFileThatVanishedIsSkippedSilently) {
@@ -405,13 +411,13 @@ TEST_F(Startup, DeferredFileThatVanishedIsSkippedSilently) {
   std::filesystem::remove(file);
   s.OpenDeferred();
   EXPECT_FALSE(s.DeferredOpen);
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   EXPECT_TRUE(ask.shown.empty());
 }
 
 TEST_F(Startup, StartFileThatDoesNotExistIsReportedByTheSessionAndTheProgramRunsOn) {
   Make(StartWith(tmp.File("missing.ack"))).Activated();
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_NE(ask.shown[0].text.find("missing.ack"), std::string::npos);
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "filestate"), 1);
@@ -427,14 +433,14 @@ TEST_F(Startup, HandOffRestoresBringsToFrontAndOpensAfterTheSaveQuestion) {
   EXPECT_EQ(host.log, (std::vector<std::string>{"restore", "front"}));
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(ask.shown[0].text, "Password file has been modified. Save changes now?");
-  EXPECT_EQ(session.Info.FileName, other);
+  EXPECT_EQ(session.Info().FileName, other);
 }
 
 TEST_F(Startup, HandOffWithoutAFileOnlyBringsToFront) {
   auto& s = Make();
   s.HandOff(app::MakeHandOff(""));
   EXPECT_EQ(host.log, (std::vector<std::string>{"front"}));
-  EXPECT_FALSE(session.FileLoaded);
+  EXPECT_FALSE(session.FileLoaded());
   EXPECT_TRUE(ask.shown.empty());
 }
 
@@ -450,7 +456,7 @@ TEST_F(Startup, DroppedFilesAreWalkedInOrderUntilThePasswordFile) {
             (app::TFileCryptRequest{"/d/a.txt", "/d/a.txt.vxc", TCryptMode::Encrypt, true, 9}));
   EXPECT_EQ(host.wizards[1],
             (app::TFileCryptRequest{"/d/e.Vxc", "/d/e", TCryptMode::Decrypt, true, 9}));
-  EXPECT_EQ(session.Info.FileName, b);
+  EXPECT_EQ(session.Info().FileName, b);
 }
 
 TEST_F(Startup, RefusedQuitConfirmationStillSavesOptionsAndRecentFiles) {
@@ -526,7 +532,7 @@ TEST_F(Startup, EndOfSessionIsRefusedWhenTheSaveQuestionIsCancelled) {
   MakeModified();
   ask.Answer(MsgAnswer::Cancel);
   EXPECT_FALSE(s.EndSessionQuery());
-  EXPECT_TRUE(session.Info.Modified);
+  EXPECT_TRUE(session.Info().Modified);
 }
 
 TEST_F(Startup, AllowedCloseSavesThePlacement) {

@@ -84,19 +84,20 @@ CommandHost& Host() {
 }
 
 void Fill(cli::PassFileDocument& doc, int accounts, bool customCategories) {
-  doc.Info.Encrypted = true;
-  doc.Info.Algorithm = 1;
-  doc.Info.Comment = "Caf\xE9 \"quoted\" \\ accounts";
-  doc.Info.FileCreated = lx::EncodeDate(2004, 1, 5);
-  doc.Info.FileModified = std::numeric_limits<double>::quiet_NaN();
-  doc.Info.AccountCount = accounts;
+  tw::TPassFileInfo info;
+  info.Encrypted = true;
+  info.Algorithm = 1;
+  info.Comment = "Caf\xE9 \"quoted\" \\ accounts";
+  info.FileCreated = lx::EncodeDate(2004, 1, 5);
+  info.FileModified = std::numeric_limits<double>::quiet_NaN();
+  info.AccountCount = accounts;
   if (customCategories) {
     tw::TCategoryNames names = doc.Categories.Names();
     names[3] = "\x80uro \x01 sort";
     doc.Categories.SetNames(names);
     doc.Categories.SetCustomIcons(tw::BuiltInCategoryIcons());
   }
-  doc.Accounts = std::make_unique<tw::TAccountList>();
+  auto list = std::make_unique<tw::TAccountList>();
   for (int i = 0; i < accounts; ++i) {
     auto a = std::make_unique<tw::TAccount>();
     a->Name = "Account " + lx::Ansi(std::to_string(i));
@@ -107,8 +108,9 @@ void Fill(cli::PassFileDocument& doc, int accounts, bool customCategories) {
     a->Category = i - 1;
     a->Created = lx::EncodeDate(2020, 2, 29) + 0.25 + i;
     a->Expires = i % 3 == 0 ? 0 : i % 3 == 1 ? 1e308 : -std::numeric_limits<double>::infinity();
-    doc.Accounts->Add(std::move(a));
+    list->Add(std::move(a));
   }
+  doc.Session.Adopt(info, std::move(list));
 }
 
 std::string Written(const cli::PassFileDocument& doc) {
@@ -136,10 +138,10 @@ TEST(PassFileJson, WrittenTextIsTheWholeTreeDumpedByteForByte) {
   cli::PassFileDocument doc(Host().ctx, Host().ask);
   Fill(doc, 3, true);
   cli::PassFileDocument back(Host().ctx, Host().ask);
-  cli::DocumentFromJson(cli::Json::parse(Written(doc)), back);
-  ASSERT_EQ(back.Accounts->Count(), 3);
-  EXPECT_EQ(back.Accounts->Items(2).Passphrase, doc.Accounts->Items(2).Passphrase);
-  EXPECT_EQ(back.Accounts->Items(2).Memo, doc.Accounts->Items(2).Memo);
+  cli::DocumentFromJson(cli::Json::parse(Written(doc)), "back.ack", back);
+  ASSERT_EQ(back.Accounts()->Count(), 3);
+  EXPECT_EQ(back.Accounts()->Items(2).Passphrase, doc.Accounts()->Items(2).Passphrase);
+  EXPECT_EQ(back.Accounts()->Items(2).Memo, doc.Accounts()->Items(2).Memo);
   EXPECT_EQ(back.Categories.CategoryName(3), "\x80uro \x01 sort");
 }
 
@@ -157,7 +159,7 @@ TEST(PassFileJson, WritingLeavesNoPassphraseInFreedMemory) {
   EXPECT_NE(buffer.Text().find("Watched passphrase, long enough for the heap #499"),
             std::string::npos);
   gWatchedText = "Watched passphrase";
-  delete new std::string(lx::AnsiBytes(doc.Accounts->Items(0).Passphrase));
+  delete new std::string(lx::AnsiBytes(doc.Accounts()->Items(0).Passphrase));
   gWatchedText = nullptr;
   EXPECT_EQ(gFreedCopies.load(), 1);
 }

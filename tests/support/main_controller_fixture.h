@@ -27,7 +27,6 @@ struct QuietMainView : app::IMainView {
   void SetEncryptionImage(app::TEncryptionImage) override {}
   void SetTrayHint(const std::string&) override {}
   void SetTrayImage(int) override {}
-  void ShowBalloon(const std::string&, bool, int) override {}
   void SetAccountView(const std::vector<const tw::TAccount*>& shown) override {
     names.clear();
     for (const tw::TAccount* a : shown)
@@ -47,8 +46,6 @@ struct QuietMainView : app::IMainView {
   bool AccountViewDroppedDown() const override { return false; }
   bool AccountViewHasFocus() const override { return false; }
   bool AnyDropDownOpen() const override { return false; }
-  void MinimizeApplication() override {}
-  void CloseWindow() override {}
   void SetBusy(bool) override {}
   std::optional<std::string> InputQuery(const std::string&, const std::string&,
                                         const std::string&) override {
@@ -56,9 +53,28 @@ struct QuietMainView : app::IMainView {
   }
   void ShowUserGuide() override {}
   void ShowAbout() override {}
+  std::optional<std::string> FocusedFieldCopyText() const override { return std::nullopt; }
 
   std::vector<std::string> names;
   std::map<app::TMainCommand, bool> enabled;
+};
+
+// A window that stays where it is.
+struct QuietShell : app::IWindowShell {
+  bool IsMinimized() const override { return false; }
+  void MinimizeApplication() override {}
+  void RestoreApplication() override {}
+  void BringToFront() override {}
+  std::optional<app::TWindowPlacement> Placement() const override { return std::nullopt; }
+  void SetPlacement(const app::TWindowPlacement&) override {}
+  void SetStayOnTop(bool) override {}
+  void SetKeepOnTopMark(bool) override {}
+  void SetTaskbarButtonVisible(bool) override {}
+  void SetRestoreItemEnabled(bool) override {}
+  void SetTrayMenuEnabled(bool) override {}
+  bool TrayAvailable() const override { return false; }
+  void ShowBalloon(const std::string&, bool, int) override {}
+  void CloseWindow() override {}
 };
 
 struct NoLauncher : app::IAddressLauncher {
@@ -97,7 +113,7 @@ protected:
       account->Category = a.category;
       account->Expires = a.expires;
       account->URL = lx::AnsiString(a.url.data(), a.url.size());
-      controller.Session().Accounts->Add(std::move(account));
+      controller.Session().Accounts()->Add(std::move(account));
     }
     controller.Resort();
   }
@@ -109,8 +125,8 @@ protected:
   }
   std::vector<std::string> ListNames() {
     std::vector<std::string> n;
-    for (int i = 0; i < controller.Session().Accounts->Count(); ++i)
-      n.push_back(std::string(lx::AnsiBytes(controller.Session().Accounts->Items(i).Name)));
+    for (int i = 0; i < controller.Session().Accounts()->Count(); ++i)
+      n.push_back(std::string(lx::AnsiBytes(controller.Session().Accounts()->Items(i).Name)));
     return n;
   }
   std::string SelectedName() const {
@@ -125,9 +141,11 @@ protected:
   ScriptedFileDialogs files;
   ScriptedNewFileDialog newFile;
   QuietMainView view;
+  QuietShell shell;
   NoLauncher launcher;
   app::TMainController controller{
-      options, {ask, prompt, view, launcher, {&files, &newFile, nullptr}, nullptr, nullptr, ""}};
+      options,
+      {ask, prompt, view, shell, launcher, {&files, &newFile, nullptr}, nullptr, nullptr, ""}};
 };
 
 } // namespace testing_support

@@ -239,10 +239,10 @@ TEST(AccountEditorWindow, TheNewAccountCommandAddsTheAccountAndMarksTheFileModif
   });
   window.Action(app::TMainCommand::Add)->trigger();
   EXPECT_TRUE(shown);
-  const tw::TAccountList& list = *window.Controller().Session().Accounts;
+  const tw::TAccountList& list = *window.Controller().Session().Accounts();
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Items(0).Username, "me");
-  EXPECT_TRUE(window.Controller().Session().Info.Modified);
+  EXPECT_TRUE(window.Controller().Session().Info().Modified);
   EXPECT_EQ(window.AccountView()->currentText(), "Mail");
   // The dialog's position is kept in the MRU file.
   EXPECT_TRUE(lx::TIniFile(files.MruFileName).ValueExists("EditAccountDlg", "Left"));

@@ -81,7 +81,7 @@ TEST_F(MainWindowStartup, AHandOffOpensItsFileOnceItsEventHasEnded) {
   EXPECT_TRUE(prompt.asked.empty()); // nothing asked while the socket's event runs
   QApplication::processEvents();
   EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
-  EXPECT_TRUE(w->Controller().Session().FileLoaded);
+  EXPECT_TRUE(w->Controller().Session().FileLoaded());
   EXPECT_EQ(Username(*w), "Bank-user");
 }
 
@@ -98,7 +98,7 @@ TEST_F(MainWindowStartup, ADroppedPasswordFileIsOpened) {
   QApplication::sendEvent(w.get(), &drop);
   QApplication::processEvents();
   EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
-  EXPECT_TRUE(w->Controller().Session().FileLoaded);
+  EXPECT_TRUE(w->Controller().Session().FileLoaded());
 }
 
 TEST_F(MainWindowStartup, TheQuitConfirmationKeepsTheWindowAndStillSavesTheOptions) {
@@ -121,10 +121,10 @@ TEST_F(MainWindowStartup, UnsavedChangesAreAskedAboutOnClose) {
   ask.Answer(lx::MsgAnswer::Cancel);
   EXPECT_FALSE(w->close());
   EXPECT_EQ(ask.Last().text, "Password file has been modified. Save changes now?");
-  EXPECT_TRUE(w->Controller().Session().FileLoaded);
+  EXPECT_TRUE(w->Controller().Session().FileLoaded());
   ask.Answer(lx::MsgAnswer::No);
   EXPECT_TRUE(w->close());
-  EXPECT_FALSE(w->Controller().Session().FileLoaded);
+  EXPECT_FALSE(w->Controller().Session().FileLoaded());
 }
 
 TEST_F(MainWindowStartup, ThePlacementIsKeptAcrossCloseAndStart) {
@@ -155,7 +155,7 @@ TEST_F(MainWindowStartup, MinimisingOrTheIdleTimeOutHidesTheShownAccount) {
     c.act(*w);
     EXPECT_EQ(Username(*w), "");
     EXPECT_EQ(w->findChild<QLabel*>("LB_Idx")->text(), "(no account information)");
-    EXPECT_TRUE(w->Controller().Session().FileLoaded);
+    EXPECT_TRUE(w->Controller().Session().FileLoaded());
     w->showNormal();
     w->close();
   }

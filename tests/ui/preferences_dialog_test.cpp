@@ -300,7 +300,7 @@ TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
   prompt.Answer("open sesame");
   window.Action(app::TMainCommand::Open)->trigger();
   app::TDocumentSession& session = window.Controller().Session();
-  ASSERT_TRUE(session.FileLoaded);
+  ASSERT_TRUE(session.FileLoaded());
   const tw::TCategoryTable& categories = window.Controller().Categories();
   tw::TIcon16 red;
   red.Pixels.fill(0xFFFF0000);
@@ -318,8 +318,8 @@ TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
   EXPECT_FALSE(preferences.inputs[0].CustomCategories);
   EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Custom);
   EXPECT_EQ(categories.Icon(0), red);
-  EXPECT_EQ(session.Info.CustomCategories, 1);
-  EXPECT_FALSE(session.Info.Modified);
+  EXPECT_EQ(session.Info().CustomCategories, 1);
+  EXPECT_FALSE(session.Info().Modified);
 
   // A rename of a custom category goes into the file, not the options file.
   preferences.answer = [&](const app::TPreferencesInput& in) {
@@ -345,7 +345,7 @@ TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
   window.Action(app::TMainCommand::Preferences)->trigger();
   EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Standard);
   EXPECT_EQ(categories.Icon(0), tw::BuiltInCategoryIcons()[0]);
-  EXPECT_EQ(session.Info.CustomCategories, 0);
+  EXPECT_EQ(session.Info().CustomCategories, 0);
   EXPECT_EQ(lx::AnsiToUtf8(categories.CategoryName(0)), "Category 1");
   EXPECT_TRUE(ask.AllAnswered());
 }
