@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_controller.h"
+#include "ui/value_label.h"
 
 namespace ui {
 
@@ -108,7 +109,7 @@ void TAccountFieldHooks::MouseMoved(QLineEdit* edit, app::TAccountField field) {
   const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
   const app::TDragCheck check = guard->CheckDrag(field, shift);
   if (!check.Hint.empty() && messagePanel_->text().isEmpty())
-    messagePanel_->setText(" " + QString::fromStdString(check.Hint));
+    SetValueText(messagePanel_, " " + QString::fromStdString(check.Hint));
   const bool link = (field == app::TAccountField::URL || field == app::TAccountField::Email) &&
                     !controller_.Options().CopyOnDblClick;
   edit->setCursor(check.Allowed ? Qt::DragCopyCursor

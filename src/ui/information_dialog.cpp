@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "ui/value_label.h"
+
 namespace ui {
 namespace {
 
@@ -66,9 +68,12 @@ void TForm_Information::Show(const std::vector<app::TInformationRow>& rows) {
       auto* edit = new QLineEdit(value, rows_);
       edit->setReadOnly(true);
       edit->setCursorPosition(0);
+      edit->setAccessibleName(Name(row.Label));
       shown = edit;
     } else {
-      auto* label = new QLabel(value, rows_);
+      auto* label = new QLabel(rows_);
+      MakeValueLabel(label, Name(row.Label));
+      SetValueText(label, value);
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
       if (row.Alert) {
         label->setStyleSheet("QLabel { color: white; background-color: red; font-weight: bold; "
@@ -78,7 +83,6 @@ void TForm_Information::Show(const std::vector<app::TInformationRow>& rows) {
       shown = label;
     }
     shown->setObjectName(Name(row.Label));
-    shown->setAccessibleName(Name(row.Label));
     groups[row.Group]->addRow(QString::fromUtf8(row.Label), shown);
   }
   layout_->insertWidget(1, rows_);

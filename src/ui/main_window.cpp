@@ -45,6 +45,7 @@
 #include "platform/xdg_apps.h"
 #include "ui/account_field_hooks.h"
 #include "ui/main_window_images.h"
+#include "ui/value_label.h"
 
 // Resources of a static library are registered by hand.
 static void InitUiResources() { Q_INIT_RESOURCE(tallowin_ui); }
@@ -428,7 +429,7 @@ void TForm_Main::BuildAccountPanel() {
 
   position_ = new QLabel(central);
   position_->setObjectName("LB_Idx");
-  position_->setAccessibleName("Position");
+  MakeValueLabel(position_, "Position");
   grid->addWidget(position_, 1, 1);
 
   auto field = [&](int row, const char* name, const char* caption) {
@@ -454,12 +455,12 @@ void TForm_Main::BuildAccountPanel() {
   auto* createdCaption = new QLabel("Created:", central);
   dateAdded_ = new QLabel(central);
   dateAdded_->setObjectName("Label_DateAdded");
-  dateAdded_->setAccessibleName("Created");
+  MakeValueLabel(dateAdded_, "Created");
   expiresCaption_ = new QLabel("Expires:", central);
   expiresCaption_->setObjectName("LabelExpires");
   dateExpires_ = new QLabel(central);
   dateExpires_->setObjectName("Label_DateExpires");
-  dateExpires_->setAccessibleName("Expires");
+  MakeValueLabel(dateExpires_, "Expires");
   grid->addWidget(createdCaption, 8, 0);
   grid->addWidget(dateAdded_, 8, 1);
   grid->addWidget(expiresCaption_, 9, 0);
@@ -477,7 +478,7 @@ void TForm_Main::BuildStatusBar() {
   for (int i = 0; i < 5; ++i) {
     auto* label = new QLabel(statusBar());
     label->setObjectName(QString("StatusPanel%1").arg(i));
-    label->setAccessibleName(names[i]);
+    MakeValueLabel(label, names[i]);
     label->setFrameShape(QFrame::StyledPanel);
     label->installEventFilter(this);
     statusBar()->addWidget(label, stretch[i]);
@@ -525,24 +526,24 @@ void TForm_Main::SetCaption(const std::string& caption) { setWindowTitle(Q(capti
 void TForm_Main::SetStatusPanel(int panel, const std::string& text) {
   if (panel < 0 || panel > 4) return;
   if (panel == 4) statusText_ = text;
-  panels_[static_cast<std::size_t>(panel)]->setText(Q(text));
+  SetValueText(panels_[static_cast<std::size_t>(panel)], Q(text));
 }
 
 void TForm_Main::SetStatusHint(const std::string& hint) { statusBar()->setToolTip(Q(hint)); }
 
 void TForm_Main::SetEncryptionImage(app::TEncryptionImage image) {
   QLabel* panel = panels_[1];
+  // The panel draws an image: its meaning is the value a screen reader hears.
+  QString text;
   if (image == app::TEncryptionImage::None) {
     panel->clear();
-    panel->setToolTip({});
-    panel->setAccessibleDescription({});
-    return;
+  } else {
+    const bool encrypted = image == app::TEncryptionImage::Encrypted;
+    panel->setPixmap(EncryptionImage(encrypted).pixmap(16, 16));
+    text = encrypted ? "Encrypted" : "Not encrypted";
   }
-  const bool encrypted = image == app::TEncryptionImage::Encrypted;
-  panel->setPixmap(EncryptionImage(encrypted).pixmap(16, 16));
-  const QString text = encrypted ? "Encrypted" : "Not encrypted";
   panel->setToolTip(text);
-  panel->setAccessibleDescription(text);
+  panel->setAccessibleName(text);
 }
 
 void TForm_Main::SetTrayHint(const std::string& hint) {
@@ -583,11 +584,11 @@ void TForm_Main::ShowPanel(const app::TAccountPanel& p) {
   note_->setText(platform::FromAnsi(p.Note));
   for (QLineEdit* e : {username_, password_, url_, email_, category_, note_})
     e->setCursorPosition(0);
-  dateAdded_->setText(Q(p.DateAdded));
-  dateExpires_->setText(Q(p.DateExpires));
+  SetValueText(dateAdded_, Q(p.DateAdded));
+  SetValueText(dateExpires_, Q(p.DateExpires));
   dateExpires_->setEnabled(p.ExpiresEnabled);
   expiresCaption_->setEnabled(p.ExpiresEnabled);
-  position_->setText(Q(p.Position));
+  SetValueText(position_, Q(p.Position));
 }
 
 void TForm_Main::SetEnabled(C command, bool enabled) {
@@ -731,7 +732,7 @@ bool TForm_Main::event(QEvent* e) {
   // Control hints go to the message panel; without one it shows the account's name again.
   if (e->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(e)->tip().section('|', 0, 0);
-    panels_[4]->setText(tip.isEmpty() ? Q(statusText_) : " " + tip);
+    SetValueText(panels_[4], tip.isEmpty() ? Q(statusText_) : " " + tip);
     return true;
   }
   return QMainWindow::event(e);

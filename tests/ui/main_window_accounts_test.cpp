@@ -1,14 +1,18 @@
 // The real main window, offscreen: a file opened through the File menu shows its first account,
-// the navigation commands and keys move through the accounts, and Escape hides the account.
+// the navigation commands and keys move through the accounts, Escape hides the account, and a
+// screen reader hears the values the labels show.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include "core/category_table.h"
 #include "passfile/passfile_io.h"
@@ -90,9 +94,10 @@ TEST_F(MainWindowAccounts, OpeningAFileThroughTheMenuShowsItsFirstAccount) {
   EXPECT_FALSE(w->Action(C::ClearFilter)->isEnabled());
   EXPECT_TRUE(ask.shown.empty()) << ask.Last().text;
 
-  // Every control of the account panel can be found by its accessible name.
-  for (const char* name : {"Account", "Username", "Passphrase", "URL", "Email", "Category", "Note",
-                           "Position", "Created", "Expires"}) {
+  // Every control of the account panel can be found by its accessible name (the value labels by
+  // their description, see below).
+  for (const char* name :
+       {"Account", "Username", "Passphrase", "URL", "Email", "Category", "Note"}) {
     bool found = false;
     for (QWidget* child : w->findChildren<QWidget*>())
       found = found || child->accessibleName() == name;
@@ -106,6 +111,86 @@ TEST_F(MainWindowAccounts, OpeningAFileThroughTheMenuShowsItsFirstAccount) {
       }
     }
   }
+}
+
+// What a screen reader hears of a widget, read through the interface the accessibility bridge uses
+// (as UTF-8, so that a failure prints it readably).
+struct THeard {
+  std::string Name, Description;
+};
+THeard Heard(QWidget* widget) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+  if (!a) return {"(not accessible)", {}};
+  return {a->text(QAccessible::Name).toStdString(),
+          a->text(QAccessible::Description).toStdString()};
+}
+
+TEST_F(MainWindowAccounts, ValueLabelsAreHeardByTheValueTheyShowAndDescribedByWhatItIs) {
+  auto w = OpenedWindow();
+  const struct {
+    const char* object;
+    const char* meaning;
+  } labels[] = {{"LB_Idx", "Position"},           {"Label_DateAdded", "Created"},
+                {"Label_DateExpires", "Expires"}, {"StatusPanel0", "File"},
+                {"StatusPanel2", "Save state"},   {"StatusPanel3", "Position"},
+                {"StatusPanel4", "Messages"}};
+  auto heardOf = [&](const char* object) { return Heard(w->findChild<QLabel*>(object)); };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    const char* position; // LB_Idx
+    const char* expires;
+    const char* panel3;
+    const char* message;
+    bool dated = true; // the creation date is shown
+  } steps[] = {
+      {"opened", [] {}, "1 of 3", "never", "1 of 3", "Mail"},
+      {"next", [&] { w->Action(C::Next)->trigger(); }, "2 of 3", "never", "2 of 3", "Bank"},
+      {"hint",
+       [&] {
+         QStatusTipEvent tip("Add a new account");
+         QApplication::sendEvent(w.get(), &tip);
+       },
+       "2 of 3", "never", "2 of 3", "Add a new account"},
+      {"hint gone",
+       [&] {
+         QStatusTipEvent tip("");
+         QApplication::sendEvent(w.get(), &tip);
+       },
+       "2 of 3", "never", "2 of 3", "Bank"},
+      {"hidden",
+       [&] {
+         w->Options().Options.ESCAction = 1;
+         w->findChild<QLineEdit*>("Edit_Note")->setFocus();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+       },
+       "(no account information)", "", "", "", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.act();
+    // Whatever a label shows is its name, and its description says what it is.
+    for (const auto& l : labels) {
+      auto* label = w->findChild<QLabel*>(l.object);
+      ASSERT_NE(label, nullptr) << l.object;
+      EXPECT_EQ(Heard(label).Name, label->text().trimmed().toStdString()) << l.object;
+      EXPECT_EQ(Heard(label).Description, l.meaning) << l.object;
+    }
+    EXPECT_EQ(heardOf("LB_Idx").Name, step.position);
+    EXPECT_EQ(heardOf("Label_DateExpires").Name, step.expires);
+    EXPECT_EQ(heardOf("StatusPanel3").Name, step.panel3);
+    EXPECT_EQ(heardOf("StatusPanel4").Name, step.message);
+    EXPECT_EQ(heardOf("StatusPanel0").Name, "vault.ack");
+    EXPECT_EQ(heardOf("Label_DateAdded").Name.empty(), !step.dated);
+  }
+
+  // The encryption panel draws an image; its meaning is what is heard.
+  EXPECT_EQ(Heard(w->StatusPanel(1)).Name, "Encrypted");
+  EXPECT_EQ(Heard(w->StatusPanel(1)).Description, "Encryption");
+  w->Action(C::Close)->trigger();
+  EXPECT_EQ(Heard(w->StatusPanel(0)).Name, "(no file)");
+  EXPECT_EQ(Heard(w->StatusPanel(1)).Name, "");
+  EXPECT_EQ(Heard(w->StatusPanel(1)).Description, "Encryption");
 }
 
 TEST_F(MainWindowAccounts, NavigationMovesThroughTheAccountsAndWraps) {

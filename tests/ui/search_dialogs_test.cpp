@@ -2,6 +2,7 @@
 // main window's commands.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cstring>
 
 #include "lx/clock.h"
 #include "support/app_fakes.h"
@@ -187,6 +189,30 @@ TEST_F(SearchDialogs, InformationShowsTheRowsOfTheOpenFile) {
     EXPECT_EQ(text("Records:"), "3");
     EXPECT_EQ(text("Categories:"), "Standard");
     EXPECT_TRUE(text("File size:").endsWith("bytes"));
+    // A screen reader hears a value label by its value, described by the row's caption; the
+    // fields, whose text can be copied, are named by their caption.
+    const struct {
+      const char* label;
+      bool field;
+    } rows[] = {{"File:", true},     {"Folder:", true},      {"Comment:", true},
+                {"Created:", false}, {"Last saved:", false}, {"Encryption:", false},
+                {"Records:", false}, {"File size:", false},  {"Categories:", false}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.label);
+      QWidget* shown = d->Value(row.label);
+      ASSERT_NE(shown, nullptr);
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(shown);
+      ASSERT_NE(a, nullptr);
+      const std::string name = a->text(QAccessible::Name).toStdString();
+      const std::string caption = std::string(row.label, std::strlen(row.label) - 1);
+      if (row.field) {
+        EXPECT_EQ(name, caption);
+      } else {
+        EXPECT_EQ(name, text(row.label).toStdString());
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(a->text(QAccessible::Description).toStdString(), caption);
+      }
+    }
     Button(d, "OK")->click();
   });
   window->Action(C::TBInformation)->trigger();
