@@ -118,7 +118,7 @@ void ApplyCategoryFilter(benchmark::State& state) {
     state.PauseTiming();
     c.ClearCategoryFilter();
     for (int i = 0; i < tw::kCategoryCount; ++i)
-      c.CategoryFilter[static_cast<std::size_t>(i)] = i % 2 == 0;
+      c.CategoryFilter()[static_cast<std::size_t>(i)] = i % 2 == 0;
     QApplication::processEvents();
     state.ResumeTiming();
     c.ApplyCategoryFilter();

@@ -16,12 +16,12 @@ bool TFilterDialogController::Accept(lx::IAsk& ask) const {
 void OpenFilterDialog(TMainController& main, IFilterDialog& dialog) {
   main.ResetIdle();
   if (!main.CheckState(true, false, true)) return;
-  TCategoryFilter filter = main.CategoryFilter;
+  TCategoryFilter filter = main.CategoryFilter();
   {
     TDialogGuard guard(main);
     if (!dialog.Run(filter)) return;
   }
-  main.CategoryFilter = filter;
+  main.CategoryFilter() = filter;
   main.ApplyCategoryFilter();
 }
 

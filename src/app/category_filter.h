@@ -10,8 +10,6 @@
 
 namespace app {
 
-using TCategoryFilter = std::array<bool, tw::kCategoryCount>;
-
 class TFilterDialogController {
 public:
   static constexpr const char* kCaption = "Filter view by categories";

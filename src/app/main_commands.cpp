@@ -110,6 +110,7 @@ const std::map<C, THandler>& Handlers() {
     on({C::HideAccounts, C::TrayHideAccounts}, [](TRun& r) { r.Main.HideAccount(); });
     on({C::Minimize}, [](TRun& r) { r.Main.MinimizeWindow(); });
     on({C::AlwaysOnTop}, OnParts<&TMainWindowParts::ToggleKeepOnTop>);
+    on({C::TrayRestore}, OnParts<&TMainWindowParts::RestoreWindow>);
     // Tools
     on({C::Preferences}, OnParts<&TMainWindowParts::OpenPreferences>);
     on({C::Import}, OnParts<&TMainWindowParts::ImportAccounts>);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <unordered_set>
 
 #include "app/main_commands.h"
 #include "core/account_list.h"
@@ -159,7 +158,6 @@ int LaunchResultCode(int systemError) {
 TMainController::TMainController(TTallowinOptions& options, TMainServices services)
     : options_(options), services_(std::move(services)), view_(services_.View),
       shell_(services_.Shell), idle_(&defaultIdle_) {
-  CategoryFilter.fill(true);
   categories_.InstallStandardCategories(services_.CategoryNames, services_.Ask);
   session_ =
       std::make_unique<TDocumentSession>(options_, categories_, services_.Ask, services_.Prompt,
@@ -194,11 +192,11 @@ bool TMainController::CheckState(bool needList, bool needSelection, bool report)
   const char* reason = nullptr;
   if (!session_->FileLoaded() || !session_->Accounts())
     reason = kReasonNoFile;
-  else if (needList && filtered_ && shown_.empty())
+  else if (needList && accounts_.Filtered() && accounts_.Count() == 0)
     reason = kReasonFilteredEmpty;
   else if (needList && session_->Accounts()->Count() == 0)
     reason = kReasonEmpty;
-  else if (needSelection && selected_ < 0)
+  else if (needSelection && accounts_.Selected() < 0)
     reason = kReasonNoSelection;
   if (!reason) return true;
   if (report)
@@ -210,18 +208,11 @@ bool TMainController::CheckState(bool needList, bool needSelection, bool report)
 // --- the account view ----------------------------------------------------------------------------
 
 const tw::TAccount* TMainController::AccountAtPosition(int position) const {
-  if (position < 0 || position >= ViewCount() || !session_->Accounts()) return nullptr;
-  return shown_[static_cast<std::size_t>(position)];
+  return session_->Accounts() ? accounts_.At(position) : nullptr;
 }
 
 const tw::TAccount* TMainController::SelectedAccount() const {
-  return AccountAtPosition(selected_);
-}
-
-int TMainController::PositionOf(const tw::TAccount* account) const {
-  for (std::size_t i = 0; i < shown_.size(); ++i)
-    if (shown_[i] == account) return static_cast<int>(i);
-  return -1;
+  return AccountAtPosition(accounts_.Selected());
 }
 
 void TMainController::SelectPosition(int position) {
@@ -229,20 +220,17 @@ void TMainController::SelectPosition(int position) {
   if (!CheckState(true, false, false)) {
     position = -1;
   } else {
-    if (position < 0)
-      position = ViewCount() - 1;
-    else if (position >= ViewCount())
-      position = 0;
-    selected_ = position;
+    position = accounts_.Wrapped(position);
+    accounts_.Select(position);
     view_.SelectViewPosition(position);
   }
   ShowAccount(position);
 }
 
-void TMainController::MoveSelection(int delta) { SelectPosition(selected_ + delta); }
+void TMainController::MoveSelection(int delta) { SelectPosition(accounts_.Selected() + delta); }
 
 void TMainController::UnselectAccount() {
-  selected_ = -1;
+  accounts_.Select(-1);
   view_.SelectViewPosition(-1);
   ShowAccount(-1);
 }
@@ -262,9 +250,10 @@ void TMainController::ShowAccount(int position) {
     panel_.DateExpires = a->Expires != 0 ? lx::ShortDateText(a->Expires) : "never";
     const std::string p = std::to_string(position + 1);
     const std::string count = std::to_string(ViewCount());
-    panel_.Position = filtered_ ? p + " of " + std::to_string(session_->Accounts()->Count()) +
-                                      " (" + count + " shown)"
-                                : p + " of " + count;
+    panel_.Position =
+        accounts_.Filtered()
+            ? p + " of " + std::to_string(session_->Accounts()->Count()) + " (" + count + " shown)"
+            : p + " of " + count;
     view_.ShowPanel(panel_);
     view_.SetStatusPanel(3, " " + p + " of " + count);
     SetTrayIcon(kTrayFile);
@@ -282,38 +271,23 @@ void TMainController::ShowAccount(int position) {
 
 void TMainController::FillAccountView() {
   if (!session_->Accounts()) return;
-  const tw::TAccountList& list = *session_->Accounts();
-  shown_.clear();
-  shown_.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) {
-    const tw::TAccount& a = list.Items(i);
-    if (!filtered_ || a.Visible) shown_.push_back(&a);
-  }
-  selected_ = -1;
-  view_.SetAccountView(shown_);
+  accounts_.Fill(*session_->Accounts());
+  view_.SetAccountView(accounts_.Shown());
   SelectPosition(0);
   RefreshTitle();
 }
 
 void TMainController::ClearAccountView() {
-  shown_.clear();
-  selected_ = -1;
-  view_.SetAccountView(shown_);
+  accounts_.Clear();
+  view_.SetAccountView(accounts_.Shown());
 }
 
 void TMainController::ApplyCategoryFilter() {
-  if (!session_->Accounts()) return;
-  tw::TAccountList& list = *session_->Accounts();
-  int visible = 0;
-  for (int i = 0; i < list.Count(); ++i) {
-    tw::TAccount& a = list.Items(i);
-    a.Visible =
-        tw::IsCategoryIndex(a.Category) && CategoryFilter[static_cast<std::size_t>(a.Category)];
-    visible += a.Visible;
-  }
-  if (visible == 0) {
-    for (int i = 0; i < list.Count(); ++i)
-      list.Items(i).Visible = true;
+  tw::TAccountList* list = session_->Accounts();
+  if (!list) return;
+  if (accounts_.MarkVisible(*list) == 0) {
+    for (int i = 0; i < list->Count(); ++i)
+      list->Items(i).Visible = true;
     Ask("Filtering canceled.\rNo accounts match specification; list would be empty.", "Information",
         MsgKind::Information, MsgButtons::Ok);
     return;
@@ -323,7 +297,7 @@ void TMainController::ApplyCategoryFilter() {
 
 void TMainController::ShowVisibleAccounts() {
   ClearAccountView();
-  filtered_ = true;
+  accounts_.SetFiltered(true);
   view_.SetEnabled(TMainCommand::ClearFilter, true);
   FillAccountView();
 }
@@ -331,21 +305,9 @@ void TMainController::ShowVisibleAccounts() {
 int TMainController::RemoveShownAccounts(int limit,
                                          const std::function<bool(const tw::TAccount&)>& pick) {
   if (!session_->Accounts()) return 0;
-  std::unordered_set<const tw::TAccount*> gone;
-  std::vector<const tw::TAccount*> kept;
-  kept.reserve(shown_.size());
-  for (const tw::TAccount* a : shown_)
-    if (static_cast<int>(gone.size()) < limit && pick(*a))
-      gone.insert(a);
-    else
-      kept.push_back(a);
-  if (gone.empty()) return 0;
-  // The view lets go of the accounts before they are released.
-  shown_ = std::move(kept);
-  selected_ = -1;
-  view_.SetAccountView(shown_);
-  session_->Accounts()->DeleteIf([&](const tw::TAccount& a) { return gone.contains(&a); });
-  return static_cast<int>(gone.size());
+  const int removed = accounts_.DeleteShown(*session_->Accounts(), limit, pick);
+  if (removed > 0) view_.SetAccountView(accounts_.Shown());
+  return removed;
 }
 
 void TMainController::ClearCategoryFilter() {
@@ -353,13 +315,13 @@ void TMainController::ClearCategoryFilter() {
     for (int i = 0; i < session_->Accounts()->Count(); ++i)
       session_->Accounts()->Items(i).Visible = true;
   ClearAccountView();
-  filtered_ = false;
+  accounts_.SetFiltered(false);
   view_.SetEnabled(TMainCommand::ClearFilter, false);
   FillAccountView();
 }
 
 void TMainController::ClearFilter() {
-  filtered_ = false;
+  accounts_.SetFiltered(false);
   view_.SetEnabled(TMainCommand::ClearFilter, false);
 }
 
@@ -379,7 +341,7 @@ void TMainController::RefreshTitle() {
   if (session_->FileLoaded() && session_->Accounts()) {
     const std::string name = FileNameOnly(info.FileName);
     view_.SetCaption(lx::Format("%s %s - %s", {kProduct, kVersion, name}));
-    view_.SetStatusPanel(0, filtered_ ? " [" + name + "]" : " " + name);
+    view_.SetStatusPanel(0, accounts_.Filtered() ? " [" + name + "]" : " " + name);
     view_.SetStatusHint(info.FileName);
     view_.SetEncryptionImage(info.Encrypted ? TEncryptionImage::Encrypted
                                             : TEncryptionImage::NotEncrypted);
@@ -404,7 +366,7 @@ void TMainController::RefreshFileState() {
   const bool loaded = session_->FileLoaded();
   for (TMainCommand c : kFileCommands)
     view_.SetEnabled(c, loaded);
-  view_.SetEnabled(TMainCommand::ClearFilter, filtered_);
+  view_.SetEnabled(TMainCommand::ClearFilter, accounts_.Filtered());
   // The commands of the selected account follow the selection at once, not only at its next
   // change.
   RefreshSelectionCommands();
@@ -412,7 +374,7 @@ void TMainController::RefreshFileState() {
 
 void TMainController::RefreshSelectionCommands() {
   if (!session_->FileLoaded()) return;
-  const bool s = selected_ >= 0;
+  const bool s = accounts_.Selected() >= 0;
   for (TMainCommand c : kSelectionCommands)
     view_.SetEnabled(c, s);
   const bool url = s && !panel_.URL.empty();
@@ -507,50 +469,11 @@ void TMainController::HideAccount() {
 
 void TMainController::NotAvailable() { Inform(kNotAvailableText); }
 
-lx::AnsiString AccountSummary(const lx::AnsiString& name, const TAccountPanel& panel) {
-  const lx::AnsiString crlf = lx::Ansi("\r\n");
-  lx::AnsiString text = lx::Ansi("Account: ") + name + crlf + lx::Ansi("Username: ") +
-                        panel.Username + crlf + lx::Ansi("Passphrase: ") + panel.Password;
-  const std::pair<const char*, const lx::AnsiString*> optional[] = {{"URL: ", &panel.URL},
-                                                                    {"Email: ", &panel.Email},
-                                                                    {"Category: ", &panel.Category},
-                                                                    {"Note: ", &panel.Note}};
-  for (auto [label, value] : optional)
-    if (!value->empty()) text += crlf + lx::Ansi(label) + *value;
-  return text;
-}
-
 void TMainController::SetClipboard(IClipboard* clipboard) {
   clipboard_.reset();
   if (clipboard)
     clipboard_ = std::make_unique<TClipboardGuard>(
         options_, *clipboard, services_.Ask, [this](const std::string& t) { SetStatusText(t); });
-}
-
-void TMainController::CopyCommand(TMainCommand command) {
-  ResetIdle();
-  if (!CheckState(true, true, true)) return;
-  if (!clipboard_) {
-    NotAvailable();
-    return;
-  }
-  using C = TMainCommand;
-  if (command == C::Copy || command == C::TBCopy)
-    if (auto focused = view_.FocusedFieldCopyText()) {
-      clipboard_->CopyText(*focused);
-      return;
-    }
-  lx::AnsiString text;
-  switch (command) {
-  case C::CopyUsername: text = panel_.Username; break;
-  case C::CopyBoth: text = panel_.Username + lx::Ansi("\r\n") + panel_.Password; break;
-  case C::CopyURL: text = panel_.URL; break;
-  case C::CopyEmail: text = panel_.Email; break;
-  case C::CopyNote: text = panel_.Note; break;
-  case C::CopyAll: text = AccountSummary(SelectedAccount()->Name, panel_); break;
-  default: text = panel_.Password; break;
-  }
-  clipboard_->CopyText(lx::AnsiToUtf8(text));
 }
 
 void TMainController::MergeCommand() {
@@ -657,8 +580,8 @@ void TMainController::LaunchAddress(const std::string& address) {
 // --- handlers ------------------------------------------------------------------------------------
 
 void TMainController::Combo_AccountChange(int position) {
-  selected_ = position >= 0 && position < ViewCount() ? position : -1;
-  ShowAccount(selected_);
+  accounts_.Select(position);
+  ShowAccount(accounts_.Selected());
 }
 
 bool TMainController::FormKeyDown(TMainKey key, TKeyState keys) {
@@ -721,167 +644,6 @@ void TMainController::EditFieldDblClick(TMainCommand field, TKeyState keys) {
     LaunchAddress(lx::AnsiToUtf8(panel_.URL));
   else if (field == TMainCommand::SendEmail)
     LaunchAddress("mailto:" + lx::AnsiToUtf8(panel_.Email));
-}
-
-// --- account commands ----------------------------------------------------------------------------
-
-bool TMainController::AddAccount(std::unique_ptr<tw::TAccount> account) {
-  if (!account || account->Name.empty() || !session_->Accounts()) return false;
-  const tw::TAccount* added = account.get();
-  try {
-    session_->Accounts()->Add(std::move(account));
-    shown_.push_back(added);
-    view_.SetAccountView(shown_);
-  } catch (const std::exception& e) {
-    Ask(lx::Format("Failed to create account \"%s\":", {lx::AnsiToUtf8(added->Name)}) + "\r" +
-            e.what(),
-        "Error", MsgKind::Error, MsgButtons::Ok);
-    return false;
-  }
-  return true;
-}
-
-void TMainController::NoEditor() {
-  Ask("Accounts cannot be added or edited in this version of Tallowin: the account editor is "
-      "not available.",
-      "Information", MsgKind::Information, MsgButtons::Ok);
-}
-
-void TMainController::RunAccountEditor(std::unique_ptr<tw::TAccount> account) {
-  if (!editor_) {
-    NoEditor();
-    return;
-  }
-  if (!CheckState(false, false, true)) return;
-  // Generator settings changed while adding an account stay with that dialog.
-  TTallowinOptions options = options_;
-  {
-    TDialogGuard guard(*this);
-    if (!editor_->Edit(*account, *session_->Accounts(), options)) return;
-  }
-  const tw::TAccount* added = account.get();
-  if (!AddAccount(std::move(account))) return;
-  needsResort_ = true;
-  if (options_.AutoResort) Resort();
-  session_->SetModified(true);
-  const int position = PositionOf(added);
-  selected_ = position;
-  view_.SelectViewPosition(position);
-  ShowAccount(position);
-  RefreshTitle();
-  RefreshFileState();
-}
-
-void TMainController::NewAccount() {
-  ResetIdle();
-  RunAccountEditor(std::make_unique<tw::TAccount>());
-}
-
-void TMainController::CloneAccount() {
-  if (!CheckState(true, true, true)) return;
-  auto copy = std::make_unique<tw::TAccount>();
-  copy->Assign(*SelectedAccount());
-  copy->Name = lx::Ansi("Copy of ") + SelectedAccount()->Name;
-  copy->Created = lx::Now();
-  RunAccountEditor(std::move(copy));
-}
-
-void TMainController::EditAccount() {
-  if (!CheckState(true, true, true)) return;
-  if (!editor_) {
-    NoEditor();
-    return;
-  }
-  tw::TAccount& account = const_cast<tw::TAccount&>(*SelectedAccount());
-  const lx::AnsiString before = account.Name;
-  TTallowinOptions options = options_;
-  {
-    TDialogGuard guard(*this);
-    if (!editor_->Edit(account, *session_->Accounts(), options)) return;
-  }
-  options_ = options;
-  if (account.Name != before)
-    AfterNameChange(account, selected_);
-  else
-    ShowAccount(selected_);
-  session_->SetModified(true);
-  RefreshTitle();
-}
-
-void TMainController::AfterNameChange(tw::TAccount& account, int position) {
-  needsResort_ = true;
-  if (options_.AutoResort)
-    Resort();
-  else
-    view_.AccountViewItemChanged(position);
-  const int now = PositionOf(&account);
-  selected_ = now;
-  view_.SelectViewPosition(now);
-  ShowAccount(now);
-}
-
-void TMainController::RenameAccount() {
-  if (!CheckState(true, true, true)) return;
-  tw::TAccount& account = const_cast<tw::TAccount&>(*SelectedAccount());
-  const int position = selected_;
-  std::optional<std::string> answer;
-  {
-    TDialogGuard guard(*this);
-    answer = view_.InputQuery("Rename account", "Enter new name:", lx::AnsiToUtf8(account.Name));
-  }
-  if (!answer || answer->empty()) return;
-  const std::optional<lx::AnsiString> name = lx::Utf8ToAnsi(*answer);
-  if (!name) {
-    Ask("The name \"" + *answer +
-            "\" holds a character that a password file cannot store. Choose another name.",
-        "Error", MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  if (*name == account.Name) return;
-  const lx::AnsiString folded = lx::AnsiLowerCase(*name);
-  if (folded != lx::AnsiLowerCase(account.Name)) {
-    bool used = false;
-    for (const tw::TAccount* a : shown_)
-      if (lx::AnsiLowerCase(a->Name) == folded) {
-        used = true;
-        break;
-      }
-    if (used &&
-        Ask(lx::Format("Another account already uses the name \"%s\". Continue?", {*answer}),
-            "Confirmation", MsgKind::Confirmation, MsgButtons::OkCancel) != MsgAnswer::Ok)
-      return;
-  }
-  account.Name = *name;
-  AfterNameChange(account, position);
-  session_->SetModified(true);
-  RefreshTitle();
-}
-
-void TMainController::DeleteAccount() {
-  if (!CheckState(true, true, true)) return;
-  const tw::TAccount* account = SelectedAccount();
-  if (options_.ConfirmDelete &&
-      Ask(lx::Format("Are you sure you want to delete account \"%s\"?",
-                     {lx::AnsiToUtf8(account->Name)}) +
-              "\r\nThis action cannot be undone.",
-          "Confirmation", MsgKind::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
-    return;
-  const int i = selected_;
-  tw::TAccountList& list = *session_->Accounts();
-  list.Delete(list.IndexOf(account));
-  shown_.erase(shown_.begin() + i);
-  selected_ = -1;
-  view_.SetAccountView(shown_);
-  int next = i - 1;
-  if (next < 0 && !shown_.empty()) next = 0;
-  if (next >= 0) {
-    selected_ = next;
-    view_.SelectViewPosition(next);
-  }
-  ShowAccount(next);
-  session_->SetModified(true);
-  RefreshTitle();
-  RefreshFileState();
 }
 
 // --- the session's and the merge's calls ---------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/account_view.h"
 #include "app/clipboard_guard.h"
 #include "app/dialog_guard.h"
 #include "app/document_session.h"
@@ -317,9 +318,9 @@ public:
   void MoveSelection(int delta);
   const tw::TAccount* SelectedAccount() const;
   const tw::TAccount* AccountAtPosition(int position) const;
-  int SelectedPosition() const { return selected_; }
-  int ViewCount() const { return static_cast<int>(shown_.size()); }
-  const std::vector<const tw::TAccount*>& Shown() const { return shown_; }
+  int SelectedPosition() const { return accounts_.Selected(); }
+  int ViewCount() const { return accounts_.Count(); }
+  const std::vector<const tw::TAccount*>& Shown() const { return accounts_.Shown(); }
   const TAccountPanel& Panel() const { return panel_; }
   void FillAccountView();
   void ApplyCategoryFilter();
@@ -382,8 +383,9 @@ public:
   // Takes back the last `count` accounts ImportAddAccount appended.
   void ImportUndoAccounts(int count);
 
-  bool Filtered() const { return filtered_; }
-  std::array<bool, tw::kCategoryCount> CategoryFilter;
+  bool Filtered() const { return accounts_.Filtered(); }
+  // The categories the filter shows; ApplyCategoryFilter puts a change into effect.
+  TCategoryFilter& CategoryFilter() { return accounts_.CategoryFilter(); }
   bool NeedsResort() const { return needsResort_; }
 
   // --- IDocumentView ---
@@ -410,7 +412,6 @@ private:
   void ApplySortMarks();
   void RunAccountEditor(std::unique_ptr<tw::TAccount> account);
   void NoEditor();
-  int PositionOf(const tw::TAccount* account) const;
   void AfterNameChange(tw::TAccount& account, int position);
 
   TTallowinOptions& options_;
@@ -435,13 +436,11 @@ private:
   std::unique_ptr<TClipboardGuard> clipboard_;
   TMainWindowParts* parts_ = nullptr;
 
-  std::vector<const tw::TAccount*> shown_;
-  int selected_ = -1;
+  TAccountView accounts_;
   tw::TAccountListImport& ImportTarget();
   std::unique_ptr<tw::TAccountListImport> importTarget_; // while an import transfers
   int importAdded_ = 0;
   TAccountPanel panel_;
-  bool filtered_ = false;
   bool needsResort_ = false;
 };
 

@@ -81,6 +81,7 @@ public:
   // The file-encryption wizard, modal, with idle hiding suspended meanwhile.
   void RunFileCryptWizard(const TFileCryptStart& start);
   void ToggleKeepOnTop() { idle_->ToggleKeepOnTop(); }
+  void RestoreWindow() { idle_->Restore(); }
 
   // The window closes: the open file is closed and the tick stops.
   void Closed();

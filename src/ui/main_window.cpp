@@ -502,8 +502,6 @@ void TForm_Main::BuildTray() {
   QFont bold = restore->font();
   bold.setBold(true);
   restore->setFont(bold); // the default item
-  disconnect(restore, &QAction::triggered, nullptr, nullptr);
-  connect(restore, &QAction::triggered, this, [this] { Idle().Restore(); });
   trayMenu_->addAction(restore);
   trayMenu_->addAction(MakeAction(C::TrayExit, "E&xit", {}, "Close Tallowin"));
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;

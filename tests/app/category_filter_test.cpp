@@ -56,7 +56,7 @@ TEST_F(CategoryFilter, OkAppliesTheChosenCategoriesAndCancelChangesNothing) {
   dialog.answer.reset();
   app::OpenFilterDialog(controller, dialog);
   EXPECT_EQ(dialog.openedWith, Only({1, 3}));
-  EXPECT_EQ(controller.CategoryFilter, Only({1, 3}));
+  EXPECT_EQ(controller.CategoryFilter(), Only({1, 3}));
   EXPECT_EQ(view.names.size(), 3u);
 }
 

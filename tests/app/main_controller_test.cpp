@@ -165,9 +165,9 @@ protected:
     controller.Resort();
   }
   void Filter(std::initializer_list<int> categories) {
-    controller.CategoryFilter.fill(false);
+    controller.CategoryFilter().fill(false);
     for (int c : categories)
-      controller.CategoryFilter[static_cast<std::size_t>(c)] = true;
+      controller.CategoryFilter()[static_cast<std::size_t>(c)] = true;
     controller.ApplyCategoryFilter();
   }
   std::string Warning(const char* reason) const {

@@ -118,9 +118,9 @@ protected:
     controller.Resort();
   }
   void Filter(std::initializer_list<int> categories) {
-    controller.CategoryFilter.fill(false);
+    controller.CategoryFilter().fill(false);
     for (int c : categories)
-      controller.CategoryFilter[static_cast<std::size_t>(c)] = true;
+      controller.CategoryFilter()[static_cast<std::size_t>(c)] = true;
     controller.ApplyCategoryFilter();
   }
   std::vector<std::string> ListNames() {

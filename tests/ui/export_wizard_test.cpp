@@ -242,8 +242,8 @@ TEST_F(MainWindowExport, WizardFollowsTheCategoryFilterAndHoldsTheTrayMenu) {
   EXPECT_EQ(saved.LastExportFolder, files.ProgramFolder);
 
   auto& c = w->Controller();
-  c.CategoryFilter.fill(false);
-  c.CategoryFilter[1] = true;
+  c.CategoryFilter().fill(false);
+  c.CategoryFilter()[1] = true;
   c.ApplyCategoryFilter();
   Export(*w, [&](QWidget* form) {
     EXPECT_TRUE(Find<QCheckBox>(form, "OnlyVisibleCheck")->isEnabled());
