@@ -17,15 +17,15 @@
 #include "lx/shortcut_text.h"
 #include "lx/strings.h"
 
-namespace app {
+namespace lx {
 
 template <class R> struct TIniField {
   // The kind of a field is the type of its member: a boolean, a 32-bit or 8-bit integer, a
   // shortcut (as shortcut text) or a text.
   using Member =
-      std::variant<bool R::*, int32_t R::*, uint8_t R::*, lx::TShortCut R::*, std::string R::*>;
+      std::variant<bool R::*, int32_t R::*, uint8_t R::*, TShortCut R::*, std::string R::*>;
   // The same alternatives, a text default as a view.
-  using Value = std::variant<bool, int32_t, uint8_t, lx::TShortCut, std::string_view>;
+  using Value = std::variant<bool, int32_t, uint8_t, TShortCut, std::string_view>;
 
   std::string_view Key;
   Member Field;
@@ -56,7 +56,7 @@ constexpr TIniField<R> Byte(std::string_view key, uint8_t R::*m, uint8_t def, ui
   return {key, m, def, min, max};
 }
 template <class R>
-constexpr TIniField<R> ShortCut(std::string_view key, lx::TShortCut R::*m, lx::TShortCut def) {
+constexpr TIniField<R> ShortCut(std::string_view key, TShortCut R::*m, TShortCut def) {
   return {key, m, def};
 }
 // Read verbatim: blanks around a text are characters of it.
@@ -78,8 +78,7 @@ template <class R>
 constexpr bool KeysAreDistinct(std::span<const TIniField<std::type_identity_t<R>>> fields) {
   for (size_t i = 0; i < fields.size(); ++i)
     for (size_t j = i + 1; j < fields.size(); ++j)
-      if (std::ranges::equal(fields[i].Key, fields[j].Key, {}, lx::AsciiLowerChar,
-                             lx::AsciiLowerChar))
+      if (std::ranges::equal(fields[i].Key, fields[j].Key, {}, AsciiLowerChar, AsciiLowerChar))
         return false;
   return true;
 }
@@ -103,7 +102,7 @@ void SetFieldDefaults(std::span<const TIniField<std::type_identity_t<R>>> fields
 // Each key is read with the field's current value as the default; a value that cannot be read
 // leaves the field as it was.
 template <class R>
-void ReadFields(const lx::TIniFile& ini, std::string_view section,
+void ReadFields(const TIniFile& ini, std::string_view section,
                 std::span<const TIniField<std::type_identity_t<R>>> fields, R& record) {
   for (const auto& f : fields) {
     auto inRange = [&](auto value) {
@@ -120,11 +119,11 @@ void ReadFields(const lx::TIniFile& ini, std::string_view section,
             field = inRange(ini.ReadInteger(section, f.Key, field));
           } else if constexpr (std::is_same_v<T, uint8_t>) {
             field = inRange(static_cast<uint8_t>(ini.ReadInteger(section, f.Key, field)));
-          } else if constexpr (std::is_same_v<T, lx::TShortCut>) {
-            field = lx::TextToShortCut(ini.ReadString(section, f.Key, lx::ShortCutToText(field)));
+          } else if constexpr (std::is_same_v<T, TShortCut>) {
+            field = TextToShortCut(ini.ReadString(section, f.Key, ShortCutToText(field)));
           } else {
             field = ini.ReadVerbatim(section, f.Key, field);
-            if (f.Unquote) field = lx::StripQuotes(field);
+            if (f.Unquote) field = StripQuotes(field);
           }
         },
         f.Field);
@@ -132,7 +131,7 @@ void ReadFields(const lx::TIniFile& ini, std::string_view section,
 }
 
 template <class R>
-void WriteFields(lx::TIniFile& ini, std::string_view section,
+void WriteFields(TIniFile& ini, std::string_view section,
                  std::span<const TIniField<std::type_identity_t<R>>> fields, const R& record) {
   for (const auto& f : fields)
     std::visit(
@@ -141,8 +140,8 @@ void WriteFields(lx::TIniFile& ini, std::string_view section,
           using T = std::remove_cvref_t<decltype(field)>;
           if constexpr (std::is_same_v<T, bool>)
             ini.WriteBool(section, f.Key, field);
-          else if constexpr (std::is_same_v<T, lx::TShortCut>)
-            ini.WriteString(section, f.Key, lx::ShortCutToText(field));
+          else if constexpr (std::is_same_v<T, TShortCut>)
+            ini.WriteString(section, f.Key, ShortCutToText(field));
           else if constexpr (std::is_same_v<T, std::string>)
             ini.WriteString(section, f.Key, field);
           else
@@ -151,4 +150,4 @@ void WriteFields(lx::TIniFile& ini, std::string_view section,
         f.Field);
 }
 
-} // namespace app
+} // namespace lx
