@@ -3,8 +3,6 @@
 
 #include <filesystem>
 
-#include "lx/error.h"
-#include "lx/inifile.h"
 #include "passfile/secure_memory.h"
 
 namespace app {
@@ -65,11 +63,11 @@ std::optional<tw::TPassFileInfo> TNewFileController::Run(TNewFileMode mode,
   view->SetEnabled(TNewFileControl::Browse, isNew);
   ApplyEncryptionState();
   view->Focus(isNew ? TNewFileField::FileName : TNewFileField::Passphrase);
-  RestorePosition();
+  RestoreDialogPosition(mruFileName_, kNewFilePositionSection, *view);
 
   const bool ok = view->Execute();
   HideClearPassphrase();
-  SavePosition();
+  SaveDialogPosition(mruFileName_, kNewFilePositionSection, *view);
   view->OverwritePassphrases(
       [this](std::size_t length) { return lx::RandomFillerText(random_, length, 25); });
   view_ = nullptr;
@@ -211,33 +209,6 @@ bool TNewFileController::OkPressed() {
   result_.Algorithm = static_cast<std::uint8_t>(algorithm);
   result_.Comment = *comment;
   return true;
-}
-
-void TNewFileController::RestorePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    const lx::TIniFile ini(mruFileName_);
-    if (!ini.ValueExists(kNewFilePositionSection, "Left") ||
-        !ini.ValueExists(kNewFilePositionSection, "Top"))
-      return;
-    view_->MoveTo(ini.ReadInteger(kNewFilePositionSection, "Left", 0),
-                  ini.ReadInteger(kNewFilePositionSection, "Top", 0));
-  } catch (const lx::Error&) {
-    // An unreadable MRU file only costs the remembered position.
-  }
-}
-
-void TNewFileController::SavePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    lx::TIniFile ini(mruFileName_);
-    const auto [left, top] = view_->Position();
-    ini.WriteInteger(kNewFilePositionSection, "Left", left);
-    ini.WriteInteger(kNewFilePositionSection, "Top", top);
-    ini.UpdateFile();
-  } catch (const lx::Error&) {
-    // Losing the position is not worth a message after the dialog has closed.
-  }
 }
 
 } // namespace app
