@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace app {
 
@@ -73,7 +73,7 @@ std::optional<tw::TPassFileInfo> TNewFileController::Run(TNewFileMode mode,
   view_ = nullptr;
   view.reset();
   if (!ok) {
-    tw::WipeString(result_.AccessPassphrase);
+    lx::WipeString(result_.AccessPassphrase);
     return std::nullopt;
   }
   return result_;
@@ -188,7 +188,7 @@ bool TNewFileController::OkPressed() {
   struct Wipe {
     std::optional<lx::AnsiString>& text;
     ~Wipe() {
-      if (text) tw::WipeString(*text);
+      if (text) lx::WipeString(*text);
     }
   } wipePassphrase{passphrase}, wipeVerify{verify};
   if (!passphrase || !verify) {
@@ -204,7 +204,7 @@ bool TNewFileController::OkPressed() {
   }
   result_.FileName = name;
   result_.Encrypted = true;
-  tw::WipeString(result_.AccessPassphrase);
+  lx::WipeString(result_.AccessPassphrase);
   result_.AccessPassphrase = *passphrase;
   result_.Algorithm = static_cast<std::uint8_t>(algorithm);
   result_.Comment = *comment;
