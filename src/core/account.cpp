@@ -6,11 +6,6 @@
 
 namespace tw {
 
-void OverwriteWithFiller(lx::AnsiString& text) {
-  lx::WipeString(text);
-  text.assign(kReleaseFiller);
-}
-
 TAccount::TAccount() : Created(lx::Now()) {}
 
 TAccount::TAccount(lx::TDateTime created) : Created(created) {}
