@@ -763,15 +763,15 @@ bool TMainController::FormKeyDown(TMainKey key, TKeyState keys) {
 
 void TMainController::EscapeAction() {
   switch (options_.ESCAction) {
-  case 1: HideAccount(); break;
-  case 2: view_.MinimizeApplication(); break;
-  case 3:
+  case TEscAction::Nothing: break;
+  case TEscAction::HideAccount: HideAccount(); break;
+  case TEscAction::MinimizeApplication: view_.MinimizeApplication(); break;
+  case TEscAction::MinimizeAndHideAccount:
     HideAccount();
     view_.MinimizeApplication();
     break;
-  case 4: SelectAccountCommand(); break;
-  case 5: view_.CloseWindow(); break;
-  default: break;
+  case TEscAction::SelectAccount: SelectAccountCommand(); break;
+  case TEscAction::ExitApplication: view_.CloseWindow(); break;
   }
 }
 

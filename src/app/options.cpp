@@ -43,7 +43,8 @@ constexpr TIniField<O> kOptionFields[] = {
     Text("DateFormat", &O::DateFormat, ""),
     Bool("DragTextAllow", &O::DragTextAllow, true),
     Int("DropDownCount", &O::DropDownCount, 16),
-    Byte("ESCAction", &O::ESCAction, 2, 0, 5),
+    Enum<&O::ESCAction>("ESCAction", TEscAction::MinimizeApplication, TEscAction::Nothing,
+                        TEscAction::ExitApplication),
     Bool("HideAccountOnMinimize", &O::HideAccountOnMinimize, true),
     Bool("HideBlankMemo", &O::HideBlankMemo, true),
     // Shift+Ctrl+F6, Shift+Alt+F6 and Ctrl+Alt+F6.

@@ -19,12 +19,19 @@
 
 namespace lx {
 
+// An enumeration member whose underlying type is 8 bits wide, reached through its number: the
+// file holds the number, the record the named value.
+template <class R> struct TByteEnumMember {
+  uint8_t (*Get)(const R&);
+  void (*Set)(R&, uint8_t);
+};
+
 template <class R> struct TIniField {
   // The kind of a field is the type of its member: a boolean, a 32-bit or 8-bit integer, a
-  // shortcut (as shortcut text) or a text.
-  using Member =
-      std::variant<bool R::*, int32_t R::*, uint8_t R::*, TShortCut R::*, std::string R::*>;
-  // The same alternatives, a text default as a view.
+  // shortcut (as shortcut text), a text, or an 8-bit enumeration (as its number).
+  using Member = std::variant<bool R::*, int32_t R::*, uint8_t R::*, TShortCut R::*,
+                              std::string R::*, TByteEnumMember<R>>;
+  // The same alternatives, a text default as a view and an enumeration's as its number.
   using Value = std::variant<bool, int32_t, uint8_t, TShortCut, std::string_view>;
 
   std::string_view Key;
@@ -36,6 +43,17 @@ template <class R> struct TIniField {
   // A read text loses one pair of quotation marks around the whole value (file paths).
   bool Unquote = false;
 };
+
+namespace ini_field_detail {
+template <class T>
+using DefaultOf = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class> struct MemberOf;
+template <class R, class T> struct MemberOf<T R::*> {
+  using Record = R;
+  using Type = T;
+};
+} // namespace ini_field_detail
 
 // Entries of a field table, one helper per kind so that a member and its default always agree.
 namespace ini_field {
@@ -71,6 +89,18 @@ constexpr TIniField<R> Path(std::string_view key, std::string R::*m, std::string
   return field;
 }
 
+// Read and written as Byte; the member is named as a template argument (`Enum<&R::M>(...)`) so
+// that the field can reach it through plain functions.
+template <auto M, class R = typename ini_field_detail::MemberOf<decltype(M)>::Record,
+          class E = typename ini_field_detail::MemberOf<decltype(M)>::Type>
+requires std::is_enum_v<E> && std::is_same_v<std::underlying_type_t<E>, uint8_t>
+constexpr TIniField<R> Enum(std::string_view key, E def, E min, E max) {
+  TByteEnumMember<R> member{[](const R& r) { return static_cast<uint8_t>(r.*M); },
+                            [](R& r, uint8_t v) { r.*M = static_cast<E>(v); }};
+  return {key, member, static_cast<uint8_t>(def), static_cast<uint8_t>(min),
+          static_cast<uint8_t>(max)};
+}
+
 } // namespace ini_field
 
 // No two entries of a table share a key (keys compare without regard to case in the file).
@@ -83,20 +113,16 @@ constexpr bool KeysAreDistinct(std::span<const TIniField<std::type_identity_t<R>
   return true;
 }
 
-namespace ini_field_detail {
-template <class T>
-using DefaultOf = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
-} // namespace ini_field_detail
-
 template <class R>
 void SetFieldDefaults(std::span<const TIniField<std::type_identity_t<R>>> fields, R& record) {
   for (const auto& f : fields)
-    std::visit(
-        [&](auto R::*m) {
-          using T = std::remove_reference_t<decltype(record.*m)>;
-          record.*m = T(std::get<ini_field_detail::DefaultOf<T>>(f.Default));
-        },
-        f.Field);
+    std::visit(ini_field_detail::Overloaded{
+                   [&](auto R::*m) {
+                     using T = std::remove_reference_t<decltype(record.*m)>;
+                     record.*m = T(std::get<ini_field_detail::DefaultOf<T>>(f.Default));
+                   },
+                   [&](TByteEnumMember<R> e) { e.Set(record, std::get<uint8_t>(f.Default)); }},
+               f.Field);
 }
 
 // Each key is read with the field's current value as the default; a value that cannot be read
@@ -110,22 +136,27 @@ void ReadFields(const TIniFile& ini, std::string_view section,
       return f.Min <= value && value <= f.Max ? value : std::get<T>(f.Default);
     };
     std::visit(
-        [&](auto R::*m) {
-          auto& field = record.*m;
-          using T = std::remove_reference_t<decltype(field)>;
-          if constexpr (std::is_same_v<T, bool>) {
-            field = ini.ReadBool(section, f.Key, field);
-          } else if constexpr (std::is_same_v<T, int32_t>) {
-            field = inRange(ini.ReadInteger(section, f.Key, field));
-          } else if constexpr (std::is_same_v<T, uint8_t>) {
-            field = inRange(static_cast<uint8_t>(ini.ReadInteger(section, f.Key, field)));
-          } else if constexpr (std::is_same_v<T, TShortCut>) {
-            field = TextToShortCut(ini.ReadString(section, f.Key, ShortCutToText(field)));
-          } else {
-            field = ini.ReadVerbatim(section, f.Key, field);
-            if (f.Unquote) field = StripQuotes(field);
-          }
-        },
+        ini_field_detail::Overloaded{
+            [&](TByteEnumMember<R> e) {
+              e.Set(record,
+                    inRange(static_cast<uint8_t>(ini.ReadInteger(section, f.Key, e.Get(record)))));
+            },
+            [&](auto R::*m) {
+              auto& field = record.*m;
+              using T = std::remove_reference_t<decltype(field)>;
+              if constexpr (std::is_same_v<T, bool>) {
+                field = ini.ReadBool(section, f.Key, field);
+              } else if constexpr (std::is_same_v<T, int32_t>) {
+                field = inRange(ini.ReadInteger(section, f.Key, field));
+              } else if constexpr (std::is_same_v<T, uint8_t>) {
+                field = inRange(static_cast<uint8_t>(ini.ReadInteger(section, f.Key, field)));
+              } else if constexpr (std::is_same_v<T, TShortCut>) {
+                field = TextToShortCut(ini.ReadString(section, f.Key, ShortCutToText(field)));
+              } else {
+                field = ini.ReadVerbatim(section, f.Key, field);
+                if (f.Unquote) field = StripQuotes(field);
+              }
+            }},
         f.Field);
   }
 }
@@ -134,20 +165,21 @@ template <class R>
 void WriteFields(TIniFile& ini, std::string_view section,
                  std::span<const TIniField<std::type_identity_t<R>>> fields, const R& record) {
   for (const auto& f : fields)
-    std::visit(
-        [&](auto R::*m) {
-          const auto& field = record.*m;
-          using T = std::remove_cvref_t<decltype(field)>;
-          if constexpr (std::is_same_v<T, bool>)
-            ini.WriteBool(section, f.Key, field);
-          else if constexpr (std::is_same_v<T, TShortCut>)
-            ini.WriteString(section, f.Key, ShortCutToText(field));
-          else if constexpr (std::is_same_v<T, std::string>)
-            ini.WriteString(section, f.Key, field);
-          else
-            ini.WriteInteger(section, f.Key, field);
-        },
-        f.Field);
+    std::visit(ini_field_detail::Overloaded{
+                   [&](TByteEnumMember<R> e) { ini.WriteInteger(section, f.Key, e.Get(record)); },
+                   [&](auto R::*m) {
+                     const auto& field = record.*m;
+                     using T = std::remove_cvref_t<decltype(field)>;
+                     if constexpr (std::is_same_v<T, bool>)
+                       ini.WriteBool(section, f.Key, field);
+                     else if constexpr (std::is_same_v<T, TShortCut>)
+                       ini.WriteString(section, f.Key, ShortCutToText(field));
+                     else if constexpr (std::is_same_v<T, std::string>)
+                       ini.WriteString(section, f.Key, field);
+                     else
+                       ini.WriteInteger(section, f.Key, field);
+                   }},
+               f.Field);
 }
 
 } // namespace lx

@@ -406,30 +406,31 @@ TEST_F(MainController, SelectionCommandsFollowTheSelection) {
 // --- keyboard and Escape ---------------------------------------------------------------------
 
 TEST_F(MainController, EscapePerformsTheConfiguredAction) {
+  using E = app::TEscAction;
   struct Case {
-    int action;
+    E action;
     std::vector<std::string> log;
     bool hidden;
-  } cases[] = {{0, {}, false},
-               {1, {}, true},
-               {2, {"minimize"}, false},
-               {3, {"minimize"}, true},
-               {4, {"focus", "dropdown"}, false},
-               {5, {"close"}, false}};
+  } cases[] = {{E::Nothing, {}, false},
+               {E::HideAccount, {}, true},
+               {E::MinimizeApplication, {"minimize"}, false},
+               {E::MinimizeAndHideAccount, {"minimize"}, true},
+               {E::SelectAccount, {"focus", "dropdown"}, false},
+               {E::ExitApplication, {"close"}, false}};
   Open({{"A"}, {"B"}});
   for (const Case& c : cases) {
     controller.SelectPosition(1);
     view.log.clear();
-    options.ESCAction = static_cast<std::uint8_t>(c.action);
+    options.ESCAction = c.action;
     EXPECT_TRUE(controller.FormKeyDown(TMainKey::Escape, {}));
-    EXPECT_EQ(view.log, c.log) << c.action;
-    EXPECT_EQ(controller.SelectedPosition(), c.hidden ? -1 : 1) << c.action;
+    EXPECT_EQ(view.log, c.log) << static_cast<int>(c.action);
+    EXPECT_EQ(controller.SelectedPosition(), c.hidden ? -1 : 1) << static_cast<int>(c.action);
   }
 }
 
 TEST_F(MainController, EscapeIsLeftAloneWithAModifierOrAnOpenDropDown) {
   Open({{"A"}});
-  options.ESCAction = 5;
+  options.ESCAction = app::TEscAction::ExitApplication;
   EXPECT_FALSE(controller.FormKeyDown(TMainKey::Escape, {.Shift = true}));
   view.anyDropDown = true;
   EXPECT_FALSE(controller.FormKeyDown(TMainKey::Escape, {}));

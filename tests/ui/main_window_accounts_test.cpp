@@ -135,7 +135,7 @@ TEST_F(MainWindowAccounts, NavigationMovesThroughTheAccountsAndWraps) {
 
 TEST_F(MainWindowAccounts, EscapeHidesTheAccountWhenSoConfigured) {
   auto w = OpenedWindow();
-  w->Options().Options.ESCAction = 1;
+  w->Options().Options.ESCAction = app::TEscAction::HideAccount;
   w->findChild<QLineEdit*>("Edit_Note")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(Field(*w, "Edit_Username"), "");
