@@ -211,7 +211,7 @@ bool TAccountEditor::OkPressed() {
 void TAccountEditor::FetchBrowserURL() {
   const std::optional<int> browser = browser_.FindBrowserWindow();
   if (!browser) {
-    ask_.Show("Could not find a runing browser.", "Error", MsgKind::Error, MsgButtons::Ok);
+    ask_.Show("Could not find a running browser.", "Error", MsgKind::Error, MsgButtons::Ok);
     return;
   }
   tw::TBrowserLocation location;
