@@ -7,7 +7,6 @@
 #include "lx/charset.h"
 #include "lx/clock.h"
 #include "lx/error.h"
-#include "lx/inifile.h"
 #include "lx/strings.h"
 
 namespace app {
@@ -92,10 +91,10 @@ bool TAccountEditor::Edit(tw::TAccount& account, const tw::TAccountList& list,
   LoadAccountFields();
   view->ShowPage(TEditorPage::Account);
   view->FocusName();
-  RestorePosition();
+  RestoreDialogPosition(mruFileName_, kEditorPositionSection, *view);
 
   const bool ok = view->Execute();
-  SavePosition();
+  SaveDialogPosition(mruFileName_, kEditorPositionSection, *view);
   if (ok) options = options_;
   usernames_.clear(); // offered to that run only
   view_ = nullptr;
@@ -212,7 +211,7 @@ bool TAccountEditor::OkPressed() {
 void TAccountEditor::FetchBrowserURL() {
   const std::optional<int> browser = browser_.FindBrowserWindow();
   if (!browser) {
-    ask_.Show("Could not find a runing browser.", "Error", MsgKind::Error, MsgButtons::Ok);
+    ask_.Show("Could not find a running browser.", "Error", MsgKind::Error, MsgButtons::Ok);
     return;
   }
   tw::TBrowserLocation location;
@@ -253,33 +252,6 @@ void TAccountEditor::OpenGenerator() {
   view_->SetPassphraseList(passphrases_);
   // Filling the list must not change the field's text.
   view_->SetText(TEditorField::Passphrase, *text);
-}
-
-void TAccountEditor::RestorePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    const lx::TIniFile ini(mruFileName_);
-    if (!ini.ValueExists(kEditorPositionSection, "Left") ||
-        !ini.ValueExists(kEditorPositionSection, "Top"))
-      return;
-    view_->MoveTo(ini.ReadInteger(kEditorPositionSection, "Left", 0),
-                  ini.ReadInteger(kEditorPositionSection, "Top", 0));
-  } catch (const lx::Error&) {
-    // An unreadable MRU file only costs the remembered position.
-  }
-}
-
-void TAccountEditor::SavePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    lx::TIniFile ini(mruFileName_);
-    const auto [left, top] = view_->Position();
-    ini.WriteInteger(kEditorPositionSection, "Left", left);
-    ini.WriteInteger(kEditorPositionSection, "Top", top);
-    ini.UpdateFile();
-  } catch (const lx::Error&) {
-    // Losing the position is not worth a message after the dialog has closed.
-  }
 }
 
 } // namespace app

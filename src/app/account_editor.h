@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialog_position.h"
 #include "app/main_controller.h"
 #include "app/options.h"
 #include "core/account.h"
@@ -67,7 +68,7 @@ public:
 
 // The dialog as the controller sees it. Texts are Windows-1252; a getter gives nothing when its
 // field holds a character Windows-1252 cannot hold.
-class IAccountEditorView {
+class IAccountEditorView : public IPositionedDialog {
 public:
   virtual ~IAccountEditorView() = default;
   // Name, Username, Passphrase, URL, Email, Note and Memo. The memo's lines are separated by
@@ -94,8 +95,6 @@ public:
   virtual void ShowPage(TEditorPage page) = 0;
   // Focuses the name field with its whole text selected.
   virtual void FocusName() = 0;
-  virtual std::pair<int, int> Position() const = 0;
-  virtual void MoveTo(int left, int top) = 0;
   // Shows the dialog modally; true when it ended with OK (which the controller allowed).
   virtual bool Execute() = 0;
 };
@@ -141,8 +140,6 @@ public:
 private:
   std::optional<lx::AnsiString> FieldText(TEditorField field);
   void RefuseName();
-  void RestorePosition();
-  void SavePosition();
 
   const tw::TCategoryTable& categories_;
   lx::IAsk& ask_;

@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "lx/secure_wipe.h"
 #include "lx/strings.h"
-#include "passfile/secure_memory.h"
 
 namespace app {
 
@@ -177,8 +177,8 @@ void TFileCryptWizard::StartRun() {
   }
   fields.Passphrase = *passphrase;
   fields.Verification = *verification;
-  tw::WipeString(*passphrase);
-  tw::WipeString(*verification);
+  lx::WipeString(*passphrase);
+  lx::WipeString(*verification);
 
   tw::TCryptValidation checked = tw::ValidateCryptInput(fields);
   tw::TCryptProblem stop;

@@ -32,7 +32,7 @@ constexpr const char* kNoMappingF = "Field mapping is not available. Click the %
 constexpr const char* kReplaceQuestion =
     "\r\rReplace it, and every other such character of the file, with \"?\"? Choose No to stop.";
 
-std::string DialectSection() { return std::string(tw::TImportOptionsIniStr.Section) + "CSV"; }
+std::string DialectSection() { return std::string(tw::kImportOptionsSection) + "CSV"; }
 
 bool SameAscii(std::string_view a, std::string_view b) {
   return lx::AnsiLowerCase(lx::AnsiFromBytes(a)) == lx::AnsiLowerCase(lx::AnsiFromBytes(b));

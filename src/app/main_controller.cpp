@@ -2,11 +2,11 @@
 // tray, the enabling of commands, keys, sorting, launching addresses, renaming and deleting.
 #include "app/main_controller.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "app/main_commands.h"
+#include "app/launch_errors.h"
 #include "core/account_list.h"
 #include "exchange/csv_import.h"
 #include "lx/ansi_case.h"
@@ -115,45 +115,6 @@ bool IsExistingFile(const std::string& path) {
 }
 
 } // namespace
-
-const char* LaunchErrorText(int code) {
-  switch (code) {
-  case 0: return "The operating system is out of memory or resources.";
-  case 2: return "The specified file was not found.";
-  case 3: return "The specified path was not found.";
-  case 5: return "The operating system denied access to the specified file.";
-  case 8: return "There was not enough memory to complete the operation.";
-  case 11: return "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).";
-  case 26: return "A sharing violation occurred";
-  case 27: return "The filename association is incomplete or invalid.";
-  case 28: return "The DDE transaction could not be completed because the request timed out.";
-  case 29: return "The DDE transaction failed.";
-  case 30:
-    return "The DDE transaction could not be completed because other DDE transactions were being "
-           "processed.";
-  case 31: return "There is no application associated with the given filename extension.";
-  case 32: return "The specified dynamic-link library was not found.";
-  default: return "Unknown error.";
-  }
-}
-
-int LaunchResultCode(int systemError) {
-  switch (systemError) {
-  case 0: return 33;
-  // The desktop's opener itself is missing: nothing handles addresses.
-  case ENOENT: return 31;
-  case ENOTDIR: return 3;
-  case EACCES:
-  case EPERM: return 5;
-  case ENOMEM: return 8;
-  case EAGAIN: return 0;
-  case ENOEXEC: return 11;
-  case ETXTBSY: return 26;
-  case ELIBACC:
-  case ELIBBAD: return 32;
-  default: return 1;
-  }
-}
 
 TMainController::TMainController(TTallowinOptions& options, TMainServices services)
     : options_(options), services_(std::move(services)), view_(services_.View),
@@ -568,13 +529,10 @@ void TMainController::LaunchAddress(const std::string& address) {
       return;
     }
   } else {
-    code = LaunchResultCode(services_.Launcher.OpenAddress(address));
+    code = services_.Launcher.OpenAddress(address);
   }
   view_.SetBusy(false);
-  if (code && *code <= 32 && *code != 2)
-    Ask(lx::Format("Error %s launching external program: %s",
-                   {std::to_string(*code), LaunchErrorText(*code)}),
-        "Error", MsgKind::Error, MsgButtons::Ok);
+  if (code && *code != 0) Ask(LaunchErrorText(*code), "Error", MsgKind::Error, MsgButtons::Ok);
 }
 
 // --- handlers ------------------------------------------------------------------------------------
@@ -613,15 +571,15 @@ bool TMainController::FormKeyDown(TMainKey key, TKeyState keys) {
 
 void TMainController::EscapeAction() {
   switch (options_.ESCAction) {
-  case 1: HideAccount(); break;
-  case 2: shell_.MinimizeApplication(); break;
-  case 3:
+  case TEscAction::Nothing: break;
+  case TEscAction::HideAccount: HideAccount(); break;
+  case TEscAction::MinimizeApplication: shell_.MinimizeApplication(); break;
+  case TEscAction::MinimizeAndHideAccount:
     HideAccount();
     shell_.MinimizeApplication();
     break;
-  case 4: SelectAccountCommand(); break;
-  case 5: shell_.CloseWindow(); break;
-  default: break;
+  case TEscAction::SelectAccount: SelectAccountCommand(); break;
+  case TEscAction::ExitApplication: shell_.CloseWindow(); break;
   }
 }
 

@@ -235,11 +235,6 @@ public:
                     TTallowinOptions& options) = 0;
 };
 
-// The launch error of the platform's result code (0 to 32), "Unknown error." for others.
-const char* LaunchErrorText(int code);
-// The platform result code of a system error number from the opener; 33 (success) for 0.
-int LaunchResultCode(int systemError);
-
 // Tallowin has no web site and no author's mailbox: these two Help items say where its own
 // information is instead of opening an address.
 inline constexpr const char* kWebSiteText =

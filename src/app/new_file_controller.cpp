@@ -3,9 +3,7 @@
 
 #include <filesystem>
 
-#include "lx/error.h"
-#include "lx/inifile.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace app {
 
@@ -65,17 +63,17 @@ std::optional<tw::TPassFileInfo> TNewFileController::Run(TNewFileMode mode,
   view->SetEnabled(TNewFileControl::Browse, isNew);
   ApplyEncryptionState();
   view->Focus(isNew ? TNewFileField::FileName : TNewFileField::Passphrase);
-  RestorePosition();
+  RestoreDialogPosition(mruFileName_, kNewFilePositionSection, *view);
 
   const bool ok = view->Execute();
   HideClearPassphrase();
-  SavePosition();
+  SaveDialogPosition(mruFileName_, kNewFilePositionSection, *view);
   view->OverwritePassphrases(
       [this](std::size_t length) { return lx::RandomFillerText(random_, length, 25); });
   view_ = nullptr;
   view.reset();
   if (!ok) {
-    tw::WipeString(result_.AccessPassphrase);
+    lx::WipeString(result_.AccessPassphrase);
     return std::nullopt;
   }
   return result_;
@@ -190,7 +188,7 @@ bool TNewFileController::OkPressed() {
   struct Wipe {
     std::optional<lx::AnsiString>& text;
     ~Wipe() {
-      if (text) tw::WipeString(*text);
+      if (text) lx::WipeString(*text);
     }
   } wipePassphrase{passphrase}, wipeVerify{verify};
   if (!passphrase || !verify) {
@@ -206,38 +204,11 @@ bool TNewFileController::OkPressed() {
   }
   result_.FileName = name;
   result_.Encrypted = true;
-  tw::WipeString(result_.AccessPassphrase);
+  lx::WipeString(result_.AccessPassphrase);
   result_.AccessPassphrase = *passphrase;
   result_.Algorithm = static_cast<std::uint8_t>(algorithm);
   result_.Comment = *comment;
   return true;
-}
-
-void TNewFileController::RestorePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    const lx::TIniFile ini(mruFileName_);
-    if (!ini.ValueExists(kNewFilePositionSection, "Left") ||
-        !ini.ValueExists(kNewFilePositionSection, "Top"))
-      return;
-    view_->MoveTo(ini.ReadInteger(kNewFilePositionSection, "Left", 0),
-                  ini.ReadInteger(kNewFilePositionSection, "Top", 0));
-  } catch (const lx::Error&) {
-    // An unreadable MRU file only costs the remembered position.
-  }
-}
-
-void TNewFileController::SavePosition() {
-  if (mruFileName_.empty()) return;
-  try {
-    lx::TIniFile ini(mruFileName_);
-    const auto [left, top] = view_->Position();
-    ini.WriteInteger(kNewFilePositionSection, "Left", left);
-    ini.WriteInteger(kNewFilePositionSection, "Top", top);
-    ini.UpdateFile();
-  } catch (const lx::Error&) {
-    // Losing the position is not worth a message after the dialog has closed.
-  }
 }
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/dialog_position.h"
 #include "app/file_dialogs.h"
 #include "app/new_file_dialog.h"
 #include "app/new_file_rules.h"
@@ -45,7 +46,7 @@ inline constexpr int kShowPassphraseSeconds = 5;
 
 enum class TNewFileControl { FileName, Browse, Passphrase, Verify, Algorithm, DoNotEncrypt, Tips };
 
-class INewFileView {
+class INewFileView : public IPositionedDialog {
 public:
   virtual ~INewFileView() = default;
   virtual void SetCaption(const std::string& caption, const std::string& title) = 0;
@@ -71,8 +72,6 @@ public:
   virtual void Focus(TNewFileField field) = 0;
   virtual void ShowTips(const std::string& title, const std::string& heading,
                         const std::string& text) = 0;
-  virtual std::pair<int, int> Position() const = 0;
-  virtual void MoveTo(int left, int top) = 0;
   // Shows the dialog modally; true when it ended with OK (which the controller allowed).
   virtual bool Execute() = 0;
 };
@@ -102,8 +101,6 @@ private:
   void ApplyEncryptionState();
   void HideClearPassphrase();
   bool Fail(TNewFileField field);
-  void RestorePosition();
-  void SavePosition();
 
   const TTallowinOptions& options_;
   lx::IAsk& ask_;

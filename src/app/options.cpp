@@ -3,8 +3,8 @@
 // order the keys are written to a new file.
 #include "app/options.h"
 
-#include "app/ini_fields.h"
 #include "integration/integration_registrar.h"
+#include "lx/ini_fields.h"
 #include "lx/inifile.h"
 #include "lx/regional.h"
 
@@ -14,7 +14,8 @@ namespace {
 
 using O = TTallowinOptions;
 using F = TFindOptions;
-using namespace ini_field;
+using namespace lx::ini_field;
+using lx::TIniField;
 
 constexpr std::string_view kOptionsSection = "TallowinOptions";
 constexpr std::string_view kFindSection = "FindOptions";
@@ -42,7 +43,8 @@ constexpr TIniField<O> kOptionFields[] = {
     Text("DateFormat", &O::DateFormat, ""),
     Bool("DragTextAllow", &O::DragTextAllow, true),
     Int("DropDownCount", &O::DropDownCount, 16),
-    Byte("ESCAction", &O::ESCAction, 2, 0, 5),
+    Enum<&O::ESCAction>("ESCAction", TEscAction::MinimizeApplication, TEscAction::Nothing,
+                        TEscAction::ExitApplication),
     Bool("HideAccountOnMinimize", &O::HideAccountOnMinimize, true),
     Bool("HideBlankMemo", &O::HideBlankMemo, true),
     // Shift+Ctrl+F6, Shift+Alt+F6 and Ctrl+Alt+F6.
@@ -94,7 +96,7 @@ constexpr TIniField<O> kOptionFields[] = {
     Int("SendUserPassDelay", &O::SendUserPassDelay, 500),
     Bool("SendUserPassShowErrors", &O::SendUserPassShowErrors, true),
 };
-static_assert(KeysAreDistinct<O>(kOptionFields));
+static_assert(lx::KeysAreDistinct<O>(kOptionFields));
 
 // `LookIn` follows these, read and written on its own.
 constexpr TIniField<F> kFindFields[] = {
@@ -103,7 +105,7 @@ constexpr TIniField<F> kFindFields[] = {
     Bool("MatchCase", &F::MatchCase, false),
     Bool("WrapAround", &F::WrapAround, true),
 };
-static_assert(KeysAreDistinct<F>(kFindFields));
+static_assert(lx::KeysAreDistinct<F>(kFindFields));
 
 // Each font in a section of its own, named as the member.
 struct TFontSection {
@@ -133,7 +135,7 @@ void ApplyIntegration(const O& o, tw::IIntegrationRegistrar& registrar) {
 
 void SetDefaultOptions(TTallowinOptions& o, std::string_view browserProgram,
                        tw::IIntegrationRegistrar& registrar) {
-  SetFieldDefaults(kOptionFields, o);
+  lx::SetFieldDefaults(kOptionFields, o);
   o.BrowserProgram = browserProgram;
   o.DateFormat = lx::Regional().ShortDateFormat;
   for (const auto& f : kFontSections)
@@ -149,7 +151,7 @@ void CorrectRndPass(O& o) {
 }
 
 void SetDefaultFindOptions(TFindOptions& find) {
-  SetFieldDefaults(kFindFields, find);
+  lx::SetFieldDefaults(kFindFields, find);
   find.LookIn.reset();
 }
 
@@ -169,10 +171,10 @@ void LoadOptions(const std::string& fileName, TTallowinOptions& o, TFindOptions&
                  tw::IIntegrationRegistrar& registrar) {
   lx::TIniFile ini(fileName);
   if (!ini.FileExists()) return;
-  ReadFields(ini, kOptionsSection, kOptionFields, o);
+  lx::ReadFields(ini, kOptionsSection, kOptionFields, o);
   CorrectRndPass(o);
   ApplyIntegration(o, registrar);
-  ReadFields(ini, kFindSection, kFindFields, find);
+  lx::ReadFields(ini, kFindSection, kFindFields, find);
   AddLookInFromText(find.LookIn, ini.ReadString(kFindSection, kLookInKey, ""));
   for (const auto& f : kFontSections)
     o.*f.Font = lx::ReadFontAttributes(ini, f.Section, "", o.*f.Font);
@@ -182,9 +184,9 @@ void LoadOptions(const std::string& fileName, TTallowinOptions& o, TFindOptions&
 void SaveOptions(const std::string& fileName, const TTallowinOptions& o, const TFindOptions& find,
                  tw::IIntegrationRegistrar& registrar) {
   lx::TIniFile ini(fileName);
-  WriteFields(ini, kOptionsSection, kOptionFields, o);
+  lx::WriteFields(ini, kOptionsSection, kOptionFields, o);
   ApplyIntegration(o, registrar);
-  WriteFields(ini, kFindSection, kFindFields, find);
+  lx::WriteFields(ini, kFindSection, kFindFields, find);
   ini.WriteString(kFindSection, kLookInKey, LookInToText(find.LookIn));
   for (const auto& f : kFontSections)
     lx::WriteFontAttributes(ini, f.Section, "", o.*f.Font);

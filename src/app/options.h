@@ -15,6 +15,16 @@ class IIntegrationRegistrar;
 
 namespace app {
 
+// What Escape does in the main window. The options file holds the number.
+enum class TEscAction : uint8_t {
+  Nothing = 0,
+  HideAccount = 1,
+  MinimizeApplication = 2,
+  MinimizeAndHideAccount = 3,
+  SelectAccount = 4,
+  ExitApplication = 5,
+};
+
 // The program options. Each member's key, kind and default are in the field table of options.cpp,
 // whose order is the order of the keys in the file: an option is declared here and listed there.
 // The values below are placeholders until SetDefaultOptions.
@@ -37,7 +47,7 @@ struct TTallowinOptions {
   std::string DateFormat;
   bool DragTextAllow = false;
   int32_t DropDownCount = 0;
-  uint8_t ESCAction = 0; // 0 to 5
+  TEscAction ESCAction = TEscAction::Nothing;
   bool HideAccountOnMinimize = false;
   bool HideBlankMemo = false;
   bool HideUnloadsFile = false;

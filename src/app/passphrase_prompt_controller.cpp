@@ -1,7 +1,7 @@
 // The passphrase prompt's rules: countdown, OK, pause and overwriting.
 #include "app/passphrase_prompt_controller.h"
 
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace app {
 
@@ -17,7 +17,7 @@ lx::AnsiString TPassphrasePromptController::AskPassphrase(const std::string& fil
   view_ = view.get();
   timeout_ = options_.PasswordTimeout;
   count_ = 0;
-  tw::WipeString(accepted_);
+  lx::WipeString(accepted_);
 
   view->SetFileName(fileName);
   view->ShowCountdown(timeout_ > 0);
@@ -55,7 +55,7 @@ bool TPassphrasePromptController::OkPressed() {
               lx::MsgKind::Error, lx::MsgButtons::Ok);
     return false;
   }
-  tw::WipeString(accepted_);
+  lx::WipeString(accepted_);
   accepted_.swap(*typed);
   return true;
 }

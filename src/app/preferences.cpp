@@ -123,7 +123,7 @@ void TPreferencesController::Load() {
   }
   hotkeys_ = {o.HotKey, o.HotKeySetUser, o.HotKeySetPass};
   files_ = {o.PassFileToLoad, o.BrowserProgram};
-  escAction_ = std::clamp<int>(o.ESCAction, 0, 5);
+  SetEscAction(o.ESCAction);
   SelectCategory(0);
   loaded_ = true;
 }
@@ -142,7 +142,7 @@ void TPreferencesController::Store() {
   o.HotKeyActivate = Checked(B::HotKeyActivate) && o.HotKey != 0;
   o.PassFileToLoad = lx::StripQuotes(File(TPrefFile::SpecificFile));
   o.BrowserProgram = lx::StripQuotes(File(TPrefFile::BrowserProgram));
-  o.ESCAction = static_cast<uint8_t>(escAction_);
+  o.ESCAction = escAction_;
 }
 
 std::optional<std::variant<TPrefNumber, TPrefFile>> TPreferencesController::TakeFocusRequest() {
@@ -203,7 +203,10 @@ void TPreferencesController::SetNumber(TPrefNumber number, int value) {
   numbers_[Index(number)] = std::clamp(value, info.Min, info.Max);
 }
 
-void TPreferencesController::SetEscAction(int value) { escAction_ = std::clamp(value, 0, 5); }
+// A number beyond the last action shows as the last, as a stored one would.
+void TPreferencesController::SetEscAction(TEscAction value) {
+  escAction_ = std::min(value, TEscAction::ExitApplication);
+}
 
 void TPreferencesController::BrowseFile(TPrefFile file) {
   TFileDialogRequest request;

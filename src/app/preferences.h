@@ -103,11 +103,13 @@ struct TPrefNumberInfo {
 const TPrefBoxInfo& BoxInfo(TPrefBox box);
 const TPrefNumberInfo& NumberInfo(TPrefNumber number);
 
-// The captions of the "&Escape key function:" list, in value order.
+// The captions of the "&Escape key function:" list, in the order of TEscAction's numbers.
 inline constexpr std::array<const char*, 6> kEscActionCaptions = {
     "Do nothing",           "Hide account information",
     "Minimize application", "Minimize and hide account",
     "Select an account",    "Exit application"};
+static_assert(kEscActionCaptions.size() ==
+              static_cast<std::size_t>(TEscAction::ExitApplication) + 1);
 
 inline constexpr const char* kSpecificFileFilter =
     "Tallowin password files (*.ack)|*.ack|All files (*.*)|*.*";
@@ -220,8 +222,8 @@ public:
   void SetFile(TPrefFile file, std::string path) { files_[Index(file)] = std::move(path); }
   // The file chooser of that field; the chosen path goes into it.
   void BrowseFile(TPrefFile file);
-  int EscAction() const { return escAction_; }
-  void SetEscAction(int value);
+  TEscAction EscAction() const { return escAction_; }
+  void SetEscAction(TEscAction value);
   // The dialog's own hints follow "Show tooltip &hints" at once.
   bool HintsShown() const { return Checked(TPrefBox::ShowTooltips); }
 
@@ -282,7 +284,7 @@ private:
   std::array<int, kPrefNumberCount> numbers_{};
   std::array<lx::TShortCut, 3> hotkeys_{};
   std::array<std::string, 2> files_;
-  int escAction_ = 0;
+  TEscAction escAction_ = TEscAction::Nothing;
   bool loaded_ = false; // the auto-save warning waits until the controls are filled
   int selectedCategory_ = 0;
   std::string nameField_;

@@ -11,8 +11,8 @@
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/file_info.h"
+#include "lx/secure_wipe.h"
 #include "passfile/cipher.h"
-#include "passfile/secure_memory.h"
 
 namespace cli {
 namespace {
@@ -80,7 +80,7 @@ int NewCommand(Context& ctx) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
     info.AccessPassphrase = *passphrase;
-    tw::WipeString(*passphrase);
+    lx::WipeString(*passphrase);
   }
   PassFileDocument doc(ctx, ask);
   return doc.Session.NewFile(info) ? 0 : 1;
@@ -104,7 +104,7 @@ int PasswdCommand(Context& ctx) {
     // A script cannot answer whether to keep the readable file as the backup: it is not kept.
     if (!doc.Info().Encrypted && !ctx.passphrases.Interactive()) doc.SetMakeBackup(false);
     doc.Session.SetEncryption(true, *passphrase);
-    tw::WipeString(*passphrase);
+    lx::WipeString(*passphrase);
   }
   return SavePassFile(doc) ? 0 : 1;
 }

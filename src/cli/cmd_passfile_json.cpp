@@ -9,7 +9,7 @@
 #include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
 #include "lx/error.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace cli {
 
@@ -76,7 +76,7 @@ int LoadCommand(Context& ctx) {
     auto passphrase = ReadNewPassphrase(ctx, ask);
     if (!passphrase) return 1;
     doc.Session.SetEncryption(true, *passphrase);
-    tw::WipeString(*passphrase);
+    lx::WipeString(*passphrase);
   }
   return SavePassFile(doc) ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 
 #include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace cli {
 
@@ -14,7 +14,7 @@ lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
   if (!passphrase) return {};
   if (passphrase->empty()) ctx_.err << "tallowin-cli: no passphrase given\n";
   lx::AnsiString answer = *passphrase;
-  tw::WipeString(*passphrase);
+  lx::WipeString(*passphrase);
   return answer;
 }
 

@@ -12,8 +12,8 @@
 #include "lx/charset.h"
 #include "lx/datetime_format.h"
 #include "lx/error.h"
+#include "lx/secure_wipe.h"
 #include "passfile/cipher.h"
-#include "passfile/secure_memory.h"
 
 namespace cli {
 namespace {
@@ -128,7 +128,7 @@ public:
   }
   ~StreamSerializer() {
     serializer_->~Serializer();
-    tw::SecureWipe(storage_, sizeof storage_);
+    lx::SecureWipe(storage_, sizeof storage_);
   }
   StreamSerializer(const StreamSerializer&) = delete;
   StreamSerializer& operator=(const StreamSerializer&) = delete;
@@ -423,7 +423,7 @@ void WipeJson(Json& json) {
     Json* item = pending.back();
     pending.pop_back();
     if (item->is_string())
-      tw::WipeString(item->get_ref<std::string&>());
+      lx::WipeString(item->get_ref<std::string&>());
     else if (item->is_structured())
       for (Json& child : *item)
         pending.push_back(&child);

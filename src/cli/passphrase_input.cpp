@@ -6,7 +6,7 @@
 #include "app/new_file_rules.h"
 #include "lx/charset.h"
 #include "lx/error.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace cli {
 std::optional<lx::AnsiString> ReadPassphrase(Context& ctx, const std::string& prompt) {
@@ -16,7 +16,7 @@ std::optional<lx::AnsiString> ReadPassphrase(Context& ctx, const std::string& pr
     return std::nullopt;
   }
   auto ansi = lx::Utf8ToAnsi(*line);
-  tw::WipeString(*line);
+  lx::WipeString(*line);
   if (!ansi) ctx.err << "tallowin-cli: the passphrase holds a character Windows-1252 cannot hold\n";
   return ansi;
 }
@@ -30,15 +30,15 @@ std::optional<lx::AnsiString> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
   if (ctx.passphrases.Interactive() && !passphrase->empty()) {
     again = ReadPassphrase(ctx, "Verify passphrase: ");
     if (!again) {
-      tw::WipeString(*passphrase);
+      lx::WipeString(*passphrase);
       return std::nullopt;
     }
   }
   const auto problem = app::CheckNewPassphrase(*passphrase, again ? *again : *passphrase,
                                                ctx.options.MinPassLen, ask);
-  if (again) tw::WipeString(*again);
+  if (again) lx::WipeString(*again);
   if (problem != app::TNewFileField::None) {
-    tw::WipeString(*passphrase);
+    lx::WipeString(*passphrase);
     return std::nullopt;
   }
   return passphrase;

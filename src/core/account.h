@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lx/ansi_string.h"
 #include "lx/datetime_value.h"
+#include "lx/secure_wipe.h"
 
 namespace tw {
 
@@ -13,8 +15,13 @@ namespace tw {
 inline constexpr lx::AnsiStringView kReleaseFiller =
     "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
 
-// Zeroes every byte the string's buffer holds, then puts the filler in its place.
-void OverwriteWithFiller(lx::AnsiString& text);
+// Zeroes every byte the string's buffer holds, then puts the filler in its place. Any allocator,
+// so that a test can watch the buffer being released.
+template <class Alloc>
+void OverwriteWithFiller(std::basic_string<char, lx::AnsiCharTraits, Alloc>& text) {
+  lx::WipeString(text);
+  text.assign(kReleaseFiller);
+}
 
 // Number of entries of the category table; a category outside 0..kCategoryCount-1 names none.
 inline constexpr int kCategoryCount = 30;

@@ -1,59 +1,59 @@
-// Export settings: defaults and their keys in section "ExportOptions".
+// Export settings: defaults and their keys in section "ExportOptions". The field table is the one
+// list of the settings but `Delimiter`, a code text that comes first: keys, kinds and defaults, in
+// the order the keys are written.
 #include "exchange/export_options.h"
 
 #include "lx/char_codes.h"
 #include "lx/error.h"
+#include "lx/ini_fields.h"
 #include "lx/inifile.h"
 
 namespace tw {
 
+namespace {
+
+using O = TExportOptions;
+using namespace lx::ini_field;
+
+constexpr std::string_view kDelimiterKey = "Delimiter";
+constexpr char kDefaultDelimiter = ',';
+
+// `LastExportFolder` gets its default when the defaults are set.
+constexpr lx::TIniField<O> kExportFields[] = {
+    Byte("Export_Format", &O::Export_Format, 0),
+    Text("DateFormat", &O::DateFormat, "dd-mm-yyyy"),
+    Bool("IncludeMemo", &O::IncludeMemo, true),
+    Bool("IncludePass", &O::IncludePass, true),
+    Bool("IncludeSummary", &O::IncludeSummary, true),
+    Text("LastExportFolder", &O::LastExportFolder, ""),
+    Bool("MemoEncode", &O::MemoEncode, true),
+    Bool("OnlyUnexpired", &O::OnlyUnexpired, false),
+    Bool("OnlyVisible", &O::OnlyVisible, false),
+    Bool("SkipBlank", &O::SkipBlank, false),
+};
+static_assert(lx::KeysAreDistinct<O>(kExportFields));
+
+} // namespace
+
 void SetDefaultExportOptions(TExportOptions& options, std::string_view programFolder) {
-  options.Export_Format = 0;
-  options.DateFormat = "dd-mm-yyyy";
-  options.Delimiter = ',';
-  options.IncludeMemo = true;
-  options.IncludePass = true;
-  options.OnlyUnexpired = false;
-  options.OnlyVisible = false;
-  options.IncludeSummary = true;
+  lx::SetFieldDefaults(kExportFields, options);
+  options.Delimiter = kDefaultDelimiter;
   options.LastExportFolder = programFolder;
-  options.MemoEncode = true;
-  options.SkipBlank = false;
 }
 
-void ReadExportOptions(const lx::TIniFile& ini, TExportOptions& o) {
-  const auto& k = TExportOptionsIniStr;
+void ReadExportOptions(const lx::TIniFile& ini, TExportOptions& options) {
   try {
-    o.Delimiter = lx::CodeTextToChar(ini.ReadString(k.Section, k.Delimiter, ","));
+    options.Delimiter = lx::CodeTextToChar(
+        ini.ReadString(kExportOptionsSection, kDelimiterKey, std::string(1, kDefaultDelimiter)));
   } catch (const lx::EConvertError&) {
-    o.Delimiter = ',';
+    options.Delimiter = kDefaultDelimiter;
   }
-  o.Export_Format =
-      static_cast<uint8_t>(ini.ReadInteger(k.Section, k.Export_Format, o.Export_Format));
-  o.DateFormat = ini.ReadVerbatim(k.Section, k.DateFormat, o.DateFormat);
-  o.IncludeMemo = ini.ReadBool(k.Section, k.IncludeMemo, o.IncludeMemo);
-  o.IncludePass = ini.ReadBool(k.Section, k.IncludePass, o.IncludePass);
-  o.IncludeSummary = ini.ReadBool(k.Section, k.IncludeSummary, o.IncludeSummary);
-  o.LastExportFolder = ini.ReadVerbatim(k.Section, k.LastExportFolder, o.LastExportFolder);
-  o.MemoEncode = ini.ReadBool(k.Section, k.MemoEncode, o.MemoEncode);
-  o.OnlyUnexpired = ini.ReadBool(k.Section, k.OnlyUnexpired, o.OnlyUnexpired);
-  o.OnlyVisible = ini.ReadBool(k.Section, k.OnlyVisible, o.OnlyVisible);
-  o.SkipBlank = ini.ReadBool(k.Section, k.SkipBlank, o.SkipBlank);
+  lx::ReadFields(ini, kExportOptionsSection, kExportFields, options);
 }
 
-void WriteExportOptions(lx::TIniFile& ini, const TExportOptions& o) {
-  const auto& k = TExportOptionsIniStr;
-  ini.WriteString(k.Section, k.Delimiter, lx::CharToCodeText(o.Delimiter));
-  ini.WriteInteger(k.Section, k.Export_Format, o.Export_Format);
-  ini.WriteString(k.Section, k.DateFormat, o.DateFormat);
-  ini.WriteBool(k.Section, k.IncludeMemo, o.IncludeMemo);
-  ini.WriteBool(k.Section, k.IncludePass, o.IncludePass);
-  ini.WriteBool(k.Section, k.IncludeSummary, o.IncludeSummary);
-  ini.WriteString(k.Section, k.LastExportFolder, o.LastExportFolder);
-  ini.WriteBool(k.Section, k.MemoEncode, o.MemoEncode);
-  ini.WriteBool(k.Section, k.OnlyUnexpired, o.OnlyUnexpired);
-  ini.WriteBool(k.Section, k.OnlyVisible, o.OnlyVisible);
-  ini.WriteBool(k.Section, k.SkipBlank, o.SkipBlank);
+void WriteExportOptions(lx::TIniFile& ini, const TExportOptions& options) {
+  ini.WriteString(kExportOptionsSection, kDelimiterKey, lx::CharToCodeText(options.Delimiter));
+  lx::WriteFields(ini, kExportOptionsSection, kExportFields, options);
 }
 
 bool LoadExportOptions(const std::string& fileName, TExportOptions& options) {

@@ -26,14 +26,8 @@ struct TExportOptions {
   bool SkipBlank = false;
 };
 
-struct TExportOptionsIniStrRec {
-  std::string_view Section, Export_Format, DateFormat, Delimiter, IncludeMemo, IncludePass,
-      OnlyUnexpired, OnlyVisible, IncludeSummary, LastExportFolder, MemoEncode, SkipBlank;
-};
-inline constexpr TExportOptionsIniStrRec TExportOptionsIniStr = {
-    "ExportOptions",  "Export_Format",    "DateFormat",    "Delimiter",
-    "IncludeMemo",    "IncludePass",      "OnlyUnexpired", "OnlyVisible",
-    "IncludeSummary", "LastExportFolder", "MemoEncode",    "SkipBlank"};
+// The section of the options file that holds them; its keys are the members' names.
+inline constexpr std::string_view kExportOptionsSection = "ExportOptions";
 
 // `programFolder` ends with the folder separator; it is the first folder the file chooser shows.
 void SetDefaultExportOptions(TExportOptions& options, std::string_view programFolder);

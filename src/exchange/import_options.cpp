@@ -1,40 +1,42 @@
-// Import settings: defaults and their keys in section "ImportOptions".
+// Import settings: defaults and their keys in section "ImportOptions". The field table is the one
+// list of the settings: keys, kinds and defaults, in the order the keys are written.
 #include "exchange/import_options.h"
 
+#include "lx/ini_fields.h"
 #include "lx/inifile.h"
 
 namespace tw {
 
+namespace {
+
+using O = TImportOptions;
+using namespace lx::ini_field;
+
+// `LastImportFolder` gets its default when the defaults are set.
+constexpr lx::TIniField<O> kImportFields[] = {
+    Text("DateFieldFormat", &O::DateFieldFormat, "dmy"),
+    Int("DefaultCategory", &O::DefaultCategory, 0),
+    Text("LastImportFolder", &O::LastImportFolder, ""),
+    Text("LineBreakEncoding", &O::LineBreakEncoding, "\\n"),
+    Int("MaxTestRecords", &O::MaxTestRecords, 30),
+    Bool("SkipFirstLine", &O::SkipFirstLine, true),
+    Bool("StopOnDateError", &O::StopOnDateError, false),
+};
+static_assert(lx::KeysAreDistinct<O>(kImportFields));
+
+} // namespace
+
 void SetDefaultImportOptions(TImportOptions& options, std::string_view programFolder) {
-  options.DateFieldFormat = "dmy";
-  options.DefaultCategory = 0;
+  lx::SetFieldDefaults(kImportFields, options);
   options.LastImportFolder = programFolder;
-  options.LineBreakEncoding = "\\n";
-  options.MaxTestRecords = 30;
-  options.SkipFirstLine = true;
-  options.StopOnDateError = false;
 }
 
-void ReadImportOptions(const lx::TIniFile& ini, TImportOptions& o) {
-  const auto& k = TImportOptionsIniStr;
-  o.DateFieldFormat = ini.ReadVerbatim(k.Section, k.DateFieldFormat, o.DateFieldFormat);
-  o.DefaultCategory = ini.ReadInteger(k.Section, k.DefaultCategory, o.DefaultCategory);
-  o.LastImportFolder = ini.ReadVerbatim(k.Section, k.LastImportFolder, o.LastImportFolder);
-  o.LineBreakEncoding = ini.ReadVerbatim(k.Section, k.LineBreakEncoding, o.LineBreakEncoding);
-  o.MaxTestRecords = ini.ReadInteger(k.Section, k.MaxTestRecords, o.MaxTestRecords);
-  o.SkipFirstLine = ini.ReadBool(k.Section, k.SkipFirstLine, o.SkipFirstLine);
-  o.StopOnDateError = ini.ReadBool(k.Section, k.StopOnDateError, o.StopOnDateError);
+void ReadImportOptions(const lx::TIniFile& ini, TImportOptions& options) {
+  lx::ReadFields(ini, kImportOptionsSection, kImportFields, options);
 }
 
-void WriteImportOptions(lx::TIniFile& ini, const TImportOptions& o) {
-  const auto& k = TImportOptionsIniStr;
-  ini.WriteString(k.Section, k.DateFieldFormat, o.DateFieldFormat);
-  ini.WriteInteger(k.Section, k.DefaultCategory, o.DefaultCategory);
-  ini.WriteString(k.Section, k.LastImportFolder, o.LastImportFolder);
-  ini.WriteString(k.Section, k.LineBreakEncoding, o.LineBreakEncoding);
-  ini.WriteInteger(k.Section, k.MaxTestRecords, o.MaxTestRecords);
-  ini.WriteBool(k.Section, k.SkipFirstLine, o.SkipFirstLine);
-  ini.WriteBool(k.Section, k.StopOnDateError, o.StopOnDateError);
+void WriteImportOptions(lx::TIniFile& ini, const TImportOptions& options) {
+  lx::WriteFields(ini, kImportOptionsSection, kImportFields, options);
 }
 
 bool LoadImportOptions(const std::string& fileName, TImportOptions& options) {

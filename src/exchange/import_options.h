@@ -22,13 +22,8 @@ struct TImportOptions {
   bool StopOnDateError = false;
 };
 
-struct TImportOptionsIniStrRec {
-  std::string_view Section, DateFieldFormat, DefaultCategory, LastImportFolder, LineBreakEncoding,
-      MaxTestRecords, SkipFirstLine, StopOnDateError;
-};
-inline constexpr TImportOptionsIniStrRec TImportOptionsIniStr = {
-    "ImportOptions",     "DateFieldFormat", "DefaultCategory", "LastImportFolder",
-    "LineBreakEncoding", "MaxTestRecords",  "SkipFirstLine",   "StopOnDateError"};
+// The section of the options file that holds them; its keys are the members' names.
+inline constexpr std::string_view kImportOptionsSection = "ImportOptions";
 
 // `programFolder` ends with the folder separator; it is the first folder the file chooser shows.
 void SetDefaultImportOptions(TImportOptions& options, std::string_view programFolder);

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
+
+#include "lx/secure_wipe.h"
 
 namespace lx {
 
@@ -16,7 +17,7 @@ void TLcgRandom::SeedRandom() {
   state_ = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-TSystemRandom::~TSystemRandom() { explicit_bzero(block_.data(), sizeof block_); }
+TSystemRandom::~TSystemRandom() { SecureWipe(block_.data(), sizeof block_); }
 
 void TSystemRandom::Refill() {
   auto* bytes = reinterpret_cast<unsigned char*>(block_.data());

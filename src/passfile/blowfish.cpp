@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lx/error.h"
+#include "lx/secure_wipe.h"
 
 namespace tw {
 
@@ -123,7 +124,7 @@ void TDCP_blowfish::ExpandKey(const uint8_t* key, size_t keyBits) {
   }
 }
 
-void TDCP_blowfish::WipeKey() { std::fill(state_.begin(), state_.end(), 0xFFFFFFFFu); }
+void TDCP_blowfish::WipeKey() { lx::SecureWipe(state_.data(), state_.size() * sizeof state_[0]); }
 
 void TDCP_blowfish::EncryptBlock(const uint8_t* in, uint8_t* out) const {
   uint32_t l = LoadBE(in), r = LoadBE(in + 4);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lx/clock.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 
 namespace tw {
 namespace {
@@ -24,12 +24,12 @@ void WriteDouble(TByteWriter& out, lx::TDateTime value) { out.WriteBytes(&value,
 
 TPassFileInfo::TPassFileInfo() { ResetPassFileInfo(*this); }
 
-TPassFileInfo::~TPassFileInfo() { WipeString(AccessPassphrase); }
+TPassFileInfo::~TPassFileInfo() { lx::WipeString(AccessPassphrase); }
 
 void ResetPassFileInfo(TPassFileInfo& info) {
   info.FileName.clear();
   info.Algorithm = 0;
-  WipeString(info.AccessPassphrase);
+  lx::WipeString(info.AccessPassphrase);
   info.Modified = false;
   info.EncryptionMark = kMarkEncrypted;
   info.FileCreated = lx::Now();

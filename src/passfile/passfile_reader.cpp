@@ -12,6 +12,7 @@
 
 #include "lx/error.h"
 #include "lx/little_endian.h"
+#include "lx/secure_wipe.h"
 #include "passfile/account_record.h"
 #include "passfile/body_reader.h"
 #include "passfile/cipher.h"
@@ -124,7 +125,7 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
     info.Algorithm = header[7];
   } else {
     info.Algorithm = kAlgorithmBlowfish;
-    WipeString(info.AccessPassphrase);
+    lx::WipeString(info.AccessPassphrase);
     info.AccessPassphrase = kFixedPassphrase;
   }
   result.Unencrypted = !encrypted;
@@ -138,16 +139,16 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
     if (encrypted) {
       lx::AnsiString answer = prompt.AskPassphrase(info.FileName);
       if (answer.empty()) return result;
-      WipeString(info.AccessPassphrase);
+      lx::WipeString(info.AccessPassphrase);
       info.AccessPassphrase.assign(answer);
-      WipeString(answer);
+      lx::WipeString(answer);
     }
     keyed = KeyCipher(info.Algorithm, info.AccessPassphrase);
     if (VerifierMatches(keyed.Verifier, stored)) break;
     keyed.Cipher->BurnCipher();
     if (ask.Show(kWrongPassphrase, "Information", lx::MsgKind::Information,
                  lx::MsgButtons::OkCancel) != lx::MsgAnswer::Ok) {
-      if (encrypted) WipeString(info.AccessPassphrase);
+      if (encrypted) lx::WipeString(info.AccessPassphrase);
       return result;
     }
   }

@@ -11,6 +11,7 @@
 #include "lx/error.h"
 #include "lx/little_endian.h"
 #include "lx/safe_file.h"
+#include "lx/secure_wipe.h"
 #include "passfile/account_record.h"
 #include "passfile/body_stream.h"
 #include "passfile/body_writer.h"
@@ -60,7 +61,7 @@ bool WritePassFile(TPassFileInfo& info, const TAccountList* list, const TCategor
     info.EncryptionMark = kMarkEncrypted;
   } else {
     info.EncryptionMark = kMarkNotEncrypted;
-    WipeString(info.AccessPassphrase);
+    lx::WipeString(info.AccessPassphrase);
     info.AccessPassphrase = kFixedPassphrase;
     info.Algorithm = kAlgorithmBlowfish;
   }

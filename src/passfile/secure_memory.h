@@ -1,28 +1,18 @@
 // Buffers for key material, passphrases and plaintext that are wiped when they are released.
 #pragma once
 
-#include <botan/mem_ops.h>
 #include <botan/secmem.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "lx/secure_wipe.h"
 
 namespace tw {
 
 // Zeroed by its allocator on every release, growth included.
 using SecureBytes = Botan::secure_vector<uint8_t>;
-
-// Overwrites memory in a way the compiler cannot drop.
-inline void SecureWipe(void* data, size_t size) { Botan::secure_scrub_memory(data, size); }
-
-// Wipes the characters a string holds (its own buffer, not earlier copies): system text or
-// Windows-1252 text alike.
-template <class Traits> void WipeString(std::basic_string<char, Traits>& text) {
-  SecureWipe(text.data(), text.size());
-  text.clear();
-}
 
 // A fixed-size byte array wiped on destruction.
 template <size_t N> struct SecureArray {
@@ -31,7 +21,7 @@ template <size_t N> struct SecureArray {
   SecureArray() = default;
   SecureArray(const SecureArray&) = default;
   SecureArray& operator=(const SecureArray&) = default;
-  ~SecureArray() { SecureWipe(bytes.data(), N); }
+  ~SecureArray() { lx::SecureWipe(bytes.data(), N); }
 
   static constexpr size_t size() { return N; }
   uint8_t* data() { return bytes.data(); }

@@ -12,6 +12,7 @@
 #include "lx/file_info.h"
 #include "lx/little_endian.h"
 #include "lx/safe_file.h"
+#include "lx/secure_wipe.h"
 #include "lx/strings.h"
 
 namespace tw {
@@ -195,11 +196,11 @@ TCryptFileHeader TCryptFileHeader::FromBytes(const uint8_t* bytes) {
 }
 
 TCryptFields::~TCryptFields() {
-  WipeString(Passphrase);
-  WipeString(Verification);
+  lx::WipeString(Passphrase);
+  lx::WipeString(Verification);
 }
 
-TCryptJob::~TCryptJob() { WipeString(Passphrase); }
+TCryptJob::~TCryptJob() { lx::WipeString(Passphrase); }
 
 TCryptValidation ValidateCryptFiles(const TCryptFields& fields) {
   TCryptValidation v;

@@ -6,14 +6,12 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -24,6 +22,7 @@
 #include "platform/font_convert.h"
 #include "platform/icon_image.h"
 #include "platform/qt_text.h"
+#include "ui/dialog_position.h"
 #include "ui/secret_field.h"
 #include "ui/strength_meter.h"
 
@@ -370,14 +369,9 @@ void TForm_Account::FocusName() {
   name_->selectAll();
 }
 
-// The client area's corner: a dialog moved before it is shown places its client area there on
-// X11, so the frame's corner would creep up by the title bar at every opening.
-std::pair<int, int> TForm_Account::Position() const { return {geometry().x(), geometry().y()}; }
+std::pair<int, int> TForm_Account::Position() const { return DialogPosition(*this); }
 
-void TForm_Account::MoveTo(int left, int top) {
-  // A position left from a screen that is gone would put the dialog out of reach.
-  if (QGuiApplication::screenAt(QPoint(left, top))) move(left, top);
-}
+void TForm_Account::MoveTo(int left, int top) { MoveDialogTo(*this, left, top); }
 
 QtAccountEditor::QtAccountEditor(const tw::TCategoryTable& categories, lx::IAsk& ask,
                                  app::IGeneratorDialog* generator, std::string mruFileName,

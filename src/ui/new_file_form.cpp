@@ -5,17 +5,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/documents_folder.h"
 #include "platform/qt_text.h"
+#include "ui/dialog_position.h"
 #include "ui/secret_field.h"
 #include "ui/strength_meter.h"
 
@@ -207,12 +206,9 @@ void TForm_NewFile::ShowTips(const std::string& title, const std::string& headin
   box.exec();
 }
 
-std::pair<int, int> TForm_NewFile::Position() const { return {pos().x(), pos().y()}; }
+std::pair<int, int> TForm_NewFile::Position() const { return DialogPosition(*this); }
 
-void TForm_NewFile::MoveTo(int left, int top) {
-  // A position left from a screen that is gone would put the dialog out of reach.
-  if (QGuiApplication::screenAt(QPoint(left, top))) move(left, top);
-}
+void TForm_NewFile::MoveTo(int left, int top) { MoveDialogTo(*this, left, top); }
 
 QtNewFileDialog::QtNewFileDialog(const app::TTallowinOptions& options, lx::IAsk& ask,
                                  app::IFileDialogs& files, lx::IRandom& random,

@@ -296,8 +296,9 @@ QWidget* TForm_Options::BuildPage(TPrefPage page) {
     escAction_->setAccessibleName("Escape key function");
     for (const char* caption : app::kEscActionCaptions)
       escAction_->addItem(caption);
-    connect(escAction_, &QComboBox::activated, this,
-            [this](int index) { Act([&] { controller_.SetEscAction(index); }); });
+    connect(escAction_, &QComboBox::activated, this, [this](int index) {
+      Act([&] { controller_.SetEscAction(static_cast<app::TEscAction>(index)); });
+    });
     labelled("&Escape key function:", escAction_);
     auto* row = new QHBoxLayout;
     row->addWidget(MakeBox(B::HotKeyActivate, w));
@@ -463,7 +464,7 @@ void TForm_Options::Sync() {
   }
   {
     const QSignalBlocker block(escAction_);
-    escAction_->setCurrentIndex(c.EscAction());
+    escAction_->setCurrentIndex(static_cast<int>(c.EscAction()));
   }
 
   // Categories: names and icons may have changed with a rename, a reset or a new icon.

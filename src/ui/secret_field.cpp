@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "lx/charset.h"
-#include "passfile/secure_memory.h"
+#include "lx/secure_wipe.h"
 #include "platform/qt_text.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ std::optional<lx::AnsiString> ReadSecret(const QLineEdit& edit) {
   for (QChar c : text) {
     const int code = c.isSurrogate() ? -1 : lx::CodePointToAnsi(c.unicode());
     if (code < 0) {
-      tw::WipeString(ansi);
+      lx::WipeString(ansi);
       return std::nullopt;
     }
     ansi.push_back(static_cast<char>(code));
@@ -30,7 +30,7 @@ void OverwriteSecret(QLineEdit& edit, const std::function<lx::AnsiString(std::si
   // `old` shared the field's buffer and is now its last owner; data() would copy a buffer that is
   // still shared, so only an unshared one is wiped, where it lies.
   if (!old.isEmpty() && old.isDetached())
-    tw::SecureWipe(old.data(), static_cast<std::size_t>(old.size()) * sizeof(QChar));
+    lx::SecureWipe(old.data(), static_cast<std::size_t>(old.size()) * sizeof(QChar));
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "lx/secure_wipe.h"
 #include "tools/strength.h"
 
 namespace ui {
@@ -32,7 +33,7 @@ TStrengthMeter::TStrengthMeter(QWidget* parent) : QWidget(parent) {
 void TStrengthMeter::SetPassphrase(const QString& passphrase) {
   QByteArray utf8 = passphrase.toUtf8();
   const tools::TStrength s = tools::EstimateStrength({utf8.constData(), size_t(utf8.size())});
-  utf8.fill('\0');
+  lx::SecureWipe(utf8.data(), static_cast<std::size_t>(utf8.size()));
   const bool empty = passphrase.isEmpty();
   bar_->setValue(empty ? 0 : s.Level + 1);
   bar_->setStyleSheet(QString("QProgressBar::chunk { background: %1; }").arg(kColours[s.Level]));

@@ -420,7 +420,7 @@ TEST_F(AccountEditor, FetchingTheBrowserAddress) {
   };
   // No browser: the stand-in's answer, reported as an error.
   fetch(nullptr);
-  EXPECT_EQ(ask.Last().text, "Could not find a runing browser.");
+  EXPECT_EQ(ask.Last().text, "Could not find a running browser.");
   EXPECT_EQ(ask.Last().caption, "Error");
   tw::TNoBrowserLocator none;
   EXPECT_FALSE(none.FindBrowserWindow());

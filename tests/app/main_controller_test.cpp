@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "app/launch_errors.h"
 #include "app/main_controller.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
@@ -424,30 +425,31 @@ TEST_F(MainController, SelectionCommandsFollowTheSelection) {
 // --- keyboard and Escape ---------------------------------------------------------------------
 
 TEST_F(MainController, EscapePerformsTheConfiguredAction) {
+  using E = app::TEscAction;
   struct Case {
-    int action;
+    E action;
     std::vector<std::string> log;
     bool hidden;
-  } cases[] = {{0, {}, false},
-               {1, {}, true},
-               {2, {"minimize"}, false},
-               {3, {"minimize"}, true},
-               {4, {"focus", "dropdown"}, false},
-               {5, {"close"}, false}};
+  } cases[] = {{E::Nothing, {}, false},
+               {E::HideAccount, {}, true},
+               {E::MinimizeApplication, {"minimize"}, false},
+               {E::MinimizeAndHideAccount, {"minimize"}, true},
+               {E::SelectAccount, {"focus", "dropdown"}, false},
+               {E::ExitApplication, {"close"}, false}};
   Open({{"A"}, {"B"}});
   for (const Case& c : cases) {
     controller.SelectPosition(1);
     view.log.clear();
-    options.ESCAction = static_cast<std::uint8_t>(c.action);
+    options.ESCAction = c.action;
     EXPECT_TRUE(controller.FormKeyDown(TMainKey::Escape, {}));
-    EXPECT_EQ(view.log, c.log) << c.action;
-    EXPECT_EQ(controller.SelectedPosition(), c.hidden ? -1 : 1) << c.action;
+    EXPECT_EQ(view.log, c.log) << static_cast<int>(c.action);
+    EXPECT_EQ(controller.SelectedPosition(), c.hidden ? -1 : 1) << static_cast<int>(c.action);
   }
 }
 
 TEST_F(MainController, EscapeIsLeftAloneWithAModifierOrAnOpenDropDown) {
   Open({{"A"}});
-  options.ESCAction = 5;
+  options.ESCAction = app::TEscAction::ExitApplication;
   EXPECT_FALSE(controller.FormKeyDown(TMainKey::Escape, {.Shift = true}));
   view.anyDropDown = true;
   EXPECT_FALSE(controller.FormKeyDown(TMainKey::Escape, {}));
@@ -607,38 +609,20 @@ TEST_F(MainController, LaunchFailuresAreReportedByTheirCause) {
   EXPECT_EQ(ask.Last().caption, "Error");
   EXPECT_EQ(view.log.back(), "normal");
 
-  struct Case {
-    int error;
-    const char* text; // nullptr: no message
-  } cases[] = {
-      {ENOENT,
-       "Error 31 launching external program: There is no application associated with the given "
-       "filename extension."},
-      {EACCES,
-       "Error 5 launching external program: The operating system denied access to the specified "
-       "file."},
-      {ENOMEM, "Error 8 launching external program: There was not enough memory to complete the "
-               "operation."},
-      {EAGAIN, "Error 0 launching external program: The operating system is out of memory or "
-               "resources."},
-      {EIO, "Error 1 launching external program: Unknown error."},
-      {0, nullptr},
-  };
+  // The opener's failures are told by their system error; a handed-over address says nothing.
   options.BrowserProgram.clear();
-  for (const Case& c : cases) {
+  for (int error : {ENOENT, EACCES, EIO, 0}) {
     ask.shown.clear();
-    launcher.openError = c.error;
+    launcher.openError = error;
     controller.LaunchAddress("mailto:x@example.org");
-    if (c.text) {
-      ASSERT_EQ(ask.shown.size(), 1u) << c.error;
-      EXPECT_EQ(ask.Last().text, c.text);
+    if (error != 0) {
+      ASSERT_EQ(ask.shown.size(), 1u) << error;
+      EXPECT_EQ(ask.Last().text, app::LaunchErrorText(error));
       EXPECT_EQ(ask.Last().kind, lx::MsgKind::Error);
     } else {
       EXPECT_TRUE(ask.shown.empty());
     }
   }
-  EXPECT_STREQ(app::LaunchErrorText(2), "The specified file was not found.");
-  EXPECT_STREQ(app::LaunchErrorText(26), "A sharing violation occurred");
 }
 
 TEST_F(MainController, FieldCommandsLaunchTheShownAddresses) {

@@ -320,10 +320,10 @@ TEST_F(Options, NumbersAndCorrections) {
     Get get;
     int64_t expected;
   } cases[] = {
-      {"ESCAction=9", [](auto& o, auto&) { return o.ESCAction; }, 2},
-      {"ESCAction=5", [](auto& o, auto&) { return o.ESCAction; }, 5},
-      {"ESCAction=-1", [](auto& o, auto&) { return o.ESCAction; }, 2},
-      {"ESCAction=$103", [](auto& o, auto&) { return o.ESCAction; }, 3},
+      {"ESCAction=9", [](auto& o, auto&) { return static_cast<int64_t>(o.ESCAction); }, 2},
+      {"ESCAction=5", [](auto& o, auto&) { return static_cast<int64_t>(o.ESCAction); }, 5},
+      {"ESCAction=-1", [](auto& o, auto&) { return static_cast<int64_t>(o.ESCAction); }, 2},
+      {"ESCAction=$103", [](auto& o, auto&) { return static_cast<int64_t>(o.ESCAction); }, 3},
       {"PasswordTimeout=4", [](auto& o, auto&) { return o.PasswordTimeout; }, 60},
       {"PasswordTimeout=5", [](auto& o, auto&) { return o.PasswordTimeout; }, 5},
       {"PasswordTimeout=abc", [](auto& o, auto&) { return o.PasswordTimeout; }, 60},

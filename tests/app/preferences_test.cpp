@@ -86,7 +86,7 @@ TEST_F(Preferences, ControlsShowTheOptionsAndStoreThemBack) {
   input.Options.MRUFullPaths = false;
   input.Options.AutoHideTimeout = 12;
   input.Options.MinPassLen = 9;
-  input.Options.ESCAction = 4;
+  input.Options.ESCAction = app::TEscAction::SelectAccount;
   input.Options.PassFileToLoad = "/home/u/a.ack";
   auto c = Open();
   EXPECT_EQ(c.Page(), TPrefPage::General);
@@ -94,7 +94,7 @@ TEST_F(Preferences, ControlsShowTheOptionsAndStoreThemBack) {
   EXPECT_FALSE(c.Checked(B::MRUFullPaths));
   EXPECT_EQ(c.Number(TPrefNumber::AutoHideTimeout), 12);
   EXPECT_EQ(c.Number(TPrefNumber::MinPassLen), 9);
-  EXPECT_EQ(c.EscAction(), 4);
+  EXPECT_EQ(c.EscAction(), app::TEscAction::SelectAccount);
   EXPECT_EQ(c.File(TPrefFile::SpecificFile), "/home/u/a.ack");
   EXPECT_EQ(c.File(TPrefFile::BrowserProgram), "/usr/bin/firefox");
 
@@ -102,7 +102,7 @@ TEST_F(Preferences, ControlsShowTheOptionsAndStoreThemBack) {
   c.Click(B::XPMenu, false);
   c.SetNumber(TPrefNumber::SendUserPassDelay, 750);
   c.SetNumber(TPrefNumber::MRUCount, 7);
-  c.SetEscAction(5);
+  c.SetEscAction(app::TEscAction::ExitApplication);
   c.SetFile(TPrefFile::BrowserProgram, "\"/opt/web browser/run\"");
   ASSERT_TRUE(c.Accept());
   const app::TTallowinOptions& o = c.Result().Options;
@@ -110,7 +110,7 @@ TEST_F(Preferences, ControlsShowTheOptionsAndStoreThemBack) {
   EXPECT_FALSE(o.XPMenu);
   EXPECT_EQ(o.SendUserPassDelay, 750);
   EXPECT_EQ(o.MRUCount, 7);
-  EXPECT_EQ(o.ESCAction, 5);
+  EXPECT_EQ(o.ESCAction, app::TEscAction::ExitApplication);
   EXPECT_EQ(o.BrowserProgram, "/opt/web browser/run");
   EXPECT_EQ(o.AutoHideTimeout, 12);
   EXPECT_TRUE(ask.shown.empty());
@@ -279,7 +279,7 @@ TEST_F(Preferences, HotkeyChecksRefuseOkWithTheirMessages) {
       {a, u, a, passActivation},
       {a, x, 0, ""},
       {0, x, 0, ""}, // no activation and no passphrase hotkey: no clash
-      {a, 0, a, ""},             // no "Send Username": anything passes
+      {a, 0, a, ""}, // no "Send Username": anything passes
       {0, 0, 0, ""},
   };
   for (const auto& k : cases) {

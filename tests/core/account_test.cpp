@@ -8,6 +8,7 @@
 #include "core/text_compare.h"
 #include "lx/clock.h"
 #include "lx/error.h"
+#include "support/recording_allocator.h"
 
 namespace {
 
@@ -85,15 +86,24 @@ TEST(Account, ReleaseOverwritesNameUserNameAndPassphraseWithTheFiller) {
   EXPECT_EQ(a.URL, "http://bank.example");
 }
 
+// The buffer is seen as it is released: a secret once longer than the text (and longer than the
+// filler) must be gone from all of it, not only from the characters the text still holds.
 TEST(Account, OverwriteWithFillerClearsTheWholeOldBuffer) {
-  lx::AnsiString s(100, 's');
-  const char* buffer = s.data();
-  tw::OverwriteWithFiller(s);
-  ASSERT_EQ(s.data(), buffer); // the buffer was large enough to be reused
-  EXPECT_EQ(s, kFiller);
-  // What lies beyond the filler in the same buffer no longer holds the secret.
-  s.resize(s.capacity());
-  EXPECT_EQ(s.find('s'), std::string::npos);
+  testing_support::ReleasedBlocks released;
+  {
+    testing_support::RecordedString<lx::AnsiCharTraits> s(
+        100, 's', testing_support::RecordingAllocator<char>(released));
+    s.resize(60);
+    const char* buffer = s.data();
+    tw::OverwriteWithFiller(s);
+    ASSERT_EQ(s.data(), buffer); // the buffer was large enough to be reused
+    EXPECT_EQ(lx::AnsiString(s.data(), s.size()), kFiller);
+    EXPECT_TRUE(released.Blocks.empty());
+  }
+  ASSERT_EQ(released.Blocks.size(), 1u);
+  const std::string& block = released.Blocks[0];
+  EXPECT_EQ(block.substr(0, kFiller.size()), std::string(kFiller.data(), kFiller.size()));
+  EXPECT_EQ(block.find('s'), std::string::npos);
 }
 
 TEST(AccountList, OwnsItsAccountsAndFindsThemByIdentityAndName) {

@@ -120,6 +120,57 @@ TEST_F(ExchangeOptions, ImportDefaultsWrittenAndReadBack) {
   EXPECT_EQ(back.LineBreakEncoding, "\\n");
 }
 
+// Every field set away from its default, saved, and read into a record of other values.
+TEST_F(ExchangeOptions, EveryFieldComesBackAsSaved) {
+  tw::TImportOptions in;
+  in.DateFieldFormat = "ymd";
+  in.DefaultCategory = 7;
+  in.LastImportFolder = "/home/u/in/";
+  in.LineBreakEncoding = "|";
+  in.MaxTestRecords = 100;
+  in.SkipFirstLine = false;
+  in.StopOnDateError = true;
+  tw::SaveImportOptions(path, in);
+  tw::TExportOptions out;
+  out.Export_Format = 3;
+  out.DateFormat = "yyyy/mm/dd";
+  out.Delimiter = ';';
+  out.IncludeMemo = false;
+  out.IncludePass = false;
+  out.OnlyUnexpired = true;
+  out.OnlyVisible = true;
+  out.IncludeSummary = false;
+  out.LastExportFolder = "/home/u/out/";
+  out.MemoEncode = false;
+  out.SkipBlank = true;
+  tw::SaveExportOptions(path, out);
+
+  tw::TImportOptions inBack;
+  tw::SetDefaultImportOptions(inBack, "/x/");
+  ASSERT_TRUE(tw::LoadImportOptions(path, inBack));
+  EXPECT_EQ(inBack.DateFieldFormat, in.DateFieldFormat);
+  EXPECT_EQ(inBack.DefaultCategory, in.DefaultCategory);
+  EXPECT_EQ(inBack.LastImportFolder, in.LastImportFolder);
+  EXPECT_EQ(inBack.LineBreakEncoding, in.LineBreakEncoding);
+  EXPECT_EQ(inBack.MaxTestRecords, in.MaxTestRecords);
+  EXPECT_EQ(inBack.SkipFirstLine, in.SkipFirstLine);
+  EXPECT_EQ(inBack.StopOnDateError, in.StopOnDateError);
+  tw::TExportOptions outBack;
+  tw::SetDefaultExportOptions(outBack, "/x/");
+  ASSERT_TRUE(tw::LoadExportOptions(path, outBack));
+  EXPECT_EQ(outBack.Export_Format, out.Export_Format);
+  EXPECT_EQ(outBack.DateFormat, out.DateFormat);
+  EXPECT_EQ(outBack.Delimiter, out.Delimiter);
+  EXPECT_EQ(outBack.IncludeMemo, out.IncludeMemo);
+  EXPECT_EQ(outBack.IncludePass, out.IncludePass);
+  EXPECT_EQ(outBack.OnlyUnexpired, out.OnlyUnexpired);
+  EXPECT_EQ(outBack.OnlyVisible, out.OnlyVisible);
+  EXPECT_EQ(outBack.IncludeSummary, out.IncludeSummary);
+  EXPECT_EQ(outBack.LastExportFolder, out.LastExportFolder);
+  EXPECT_EQ(outBack.MemoEncode, out.MemoEncode);
+  EXPECT_EQ(outBack.SkipBlank, out.SkipBlank);
+}
+
 TEST_F(ExchangeOptions, TextsWithBlanksComeBackAsSaved) {
   tw::TImportOptions in;
   tw::SetDefaultImportOptions(in, "/opt/tallowin/");

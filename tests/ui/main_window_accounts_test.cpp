@@ -160,7 +160,7 @@ TEST_F(MainWindowAccounts, ValueLabelsAreHeardByTheValueTheyShowAndDescribedByWh
        "2 of 3", "never", "2 of 3", "Bank"},
       {"hidden",
        [&] {
-         w->Options().Options.ESCAction = 1;
+         w->Options().Options.ESCAction = app::TEscAction::HideAccount;
          w->findChild<QLineEdit*>("Edit_Note")->setFocus();
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
        },
@@ -220,7 +220,7 @@ TEST_F(MainWindowAccounts, NavigationMovesThroughTheAccountsAndWraps) {
 
 TEST_F(MainWindowAccounts, EscapeHidesTheAccountWhenSoConfigured) {
   auto w = OpenedWindow();
-  w->Options().Options.ESCAction = 1;
+  w->Options().Options.ESCAction = app::TEscAction::HideAccount;
   w->findChild<QLineEdit*>("Edit_Note")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(Field(*w, "Edit_Username"), "");
