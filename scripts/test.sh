@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tallowin and runs every test. Tests of X11 services get a virtual display of their own.
+# Checks the formatting, builds Tallowin with warnings as errors and runs every test. Tests of X11
+# services get a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/check_format.sh
+bash scripts/build.sh --warnings-as-errors
 
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
