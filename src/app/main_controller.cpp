@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_commands.h"
 #include "app/launch_errors.h"
+#include "app/main_commands.h"
 #include "core/account_list.h"
 #include "exchange/csv_import.h"
 #include "lx/ansi_case.h"

@@ -8,8 +8,8 @@
 #include "core/account_list.h"
 #include "core/category_table.h"
 #include "lx/ask.h"
-#include "passfile/passphrase_prompt.h"
 #include "passfile/passfile_info.h"
+#include "passfile/passphrase_prompt.h"
 
 namespace tw {
 

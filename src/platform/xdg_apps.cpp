@@ -245,7 +245,8 @@ std::string DefaultApplicationExec(std::string_view extension, const lx::Environ
   return {};
 }
 
-std::string ProgramForExtension(std::string_view extension, bool strip, const lx::Environment& env) {
+std::string ProgramForExtension(std::string_view extension, bool strip,
+                                const lx::Environment& env) {
   std::string exec = DefaultApplicationExec(extension, env);
   if (!strip || exec.empty()) return exec;
   std::string program = ExecProgram(exec);
