@@ -1,12 +1,11 @@
 // The main window's controller: what the account panel, the account view, the title, the status
 // bar and the tray icon show, which commands are enabled, navigation, the keyboard, the sort
-// commands, launching addresses, and the account commands rename and delete. The window is a view
-// behind IMainView; the open password file is the document session this controller owns.
+// commands, launching addresses and the account commands. The window is a view behind IMainView
+// and a desktop window behind IWindowShell; the open password file is the document session this
+// controller owns; what each command runs is the table in main_commands.cpp.
 #pragma once
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>

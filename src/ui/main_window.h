@@ -1,4 +1,5 @@
-// The main window of the desktop program: a thin view over app::TMainController.
+// The main window of the desktop program: its widgets, a thin view over the controller its parts
+// own.
 #pragma once
 
 #include <QMainWindow>
@@ -18,17 +19,6 @@ class QLineEdit;
 class QMenu;
 class QSystemTrayIcon;
 class QToolBar;
-
-namespace lx {
-class IRandom;
-}
-namespace tw {
-class ICategoryNameStore;
-}
-namespace platform {
-class QtClipboard;
-class QtTicker;
-} // namespace platform
 
 namespace ui {
 
