@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_controller.h"
+#include "app/main_window/main_controller.h"
 #include "bench_accounts.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
@@ -30,7 +30,7 @@ using bench_support::FixedPrompt;
 using bench_support::kAccounts;
 using bench_support::kPassphrase;
 using bench_support::SilentAsk;
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
 const std::string& FilePath() {
   static const std::string path = [] {
@@ -49,7 +49,7 @@ struct Opened {
   FixedPrompt prompt;
   std::unique_ptr<ui::TForm_Main> window;
   Opened() {
-    window = std::make_unique<ui::TForm_Main>(app::ProgramFiles{}, &ask, nullptr,
+    window = std::make_unique<ui::TForm_Main>(app::configuration::ProgramFiles{}, &ask, nullptr,
                                               ui::TMainWindowServices{.Prompt = &prompt});
     window->Options().Options.SortOrder = tw::soName;
     window->show();
@@ -57,7 +57,7 @@ struct Opened {
     if (!window->OpenFile(FilePath())) std::abort();
     QApplication::processEvents();
   }
-  app::TMainController& Controller() { return window->Controller(); }
+  app::main_window::TMainController& Controller() { return window->Controller(); }
 };
 
 Opened& Window() {
@@ -67,7 +67,7 @@ Opened& Window() {
 
 // Sorts by the order of the argument a list that another order left, so that every run sorts.
 void Resort(benchmark::State& state) {
-  app::TMainController& c = Window().Controller();
+  app::main_window::TMainController& c = Window().Controller();
   const auto order = static_cast<std::uint8_t>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -83,7 +83,7 @@ void Resort(benchmark::State& state) {
 }
 
 void MoveToLast(benchmark::State& state) {
-  app::TMainController& c = Window().Controller();
+  app::main_window::TMainController& c = Window().Controller();
   for (auto _ : state) {
     c.Execute(C::Last);
     QApplication::processEvents();
@@ -96,7 +96,7 @@ void MoveToLast(benchmark::State& state) {
 }
 
 void FillAccountView(benchmark::State& state) {
-  app::TMainController& c = Window().Controller();
+  app::main_window::TMainController& c = Window().Controller();
   for (auto _ : state) {
     c.FillAccountView();
     QApplication::processEvents();
@@ -120,7 +120,7 @@ const std::string& CopyPath() {
 void OpenThroughWindow(benchmark::State& state) {
   SilentAsk ask;
   FixedPrompt prompt;
-  ui::TForm_Main window(app::ProgramFiles{}, &ask, nullptr,
+  ui::TForm_Main window(app::configuration::ProgramFiles{}, &ask, nullptr,
                         ui::TMainWindowServices{.Prompt = &prompt});
   window.Options().Options.SortOrder = tw::soNone;
   window.show();

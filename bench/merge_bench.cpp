@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/document_session.h"
-#include "app/merge.h"
+#include "app/documents/document_session.h"
+#include "app/documents/merge.h"
 #include "bench_accounts.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
@@ -43,7 +43,7 @@ std::unique_ptr<tw::TAccountList> MakeList(int first, int count, bool upper) {
 }
 
 void BM_Merge(benchmark::State& state) {
-  const auto action = static_cast<app::TMergeAction>(state.range(0));
+  const auto action = static_cast<app::documents::TMergeAction>(state.range(0));
   const int n = static_cast<int>(state.range(1));
   const auto from = MakeList(n / 2, n, true);
   SilentAsk ask;
@@ -51,13 +51,14 @@ void BM_Merge(benchmark::State& state) {
     state.PauseTiming();
     auto into = MakeList(0, n, false);
     state.ResumeTiming();
-    auto result = app::TAccountMerger(*into, action, ask).Merge(*from, "/bench/other.ack");
+    auto result =
+        app::documents::TAccountMerger(*into, action, ask).Merge(*from, "/bench/other.ack");
     benchmark::DoNotOptimize(result.Added);
     state.PauseTiming();
     into.reset(); // the release (with its overwrite of secrets) is not the merge's
     state.ResumeTiming();
   }
-  state.SetLabel(app::MergeActionCaption(action));
+  state.SetLabel(app::documents::MergeActionCaption(action));
 }
 BENCHMARK(BM_Merge)
     ->ArgsProduct({{0, 1, 2, 3}, {kAccounts}})
@@ -84,21 +85,22 @@ std::string WriteBenchFile(const std::string& name, const tw::TAccountList& list
 void BM_MergeFile(benchmark::State& state) {
   const std::string mine = WriteBenchFile("mine.ack", *MakeList(0, kAccounts, false));
   const std::string other = WriteBenchFile("other.ack", *MakeList(kAccounts / 2, kAccounts, true));
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   tw::StandInIntegrationRegistrar registrar;
-  app::SetDefaultOptions(options, "", registrar);
+  app::configuration::SetDefaultOptions(options, "", registrar);
   options.MRUUse = false;
   tw::TCategoryTable categories;
   SilentAsk ask;
   FixedPrompt prompt;
-  app::TDocumentSession session(options, categories, ask, prompt);
+  app::documents::TDocumentSession session(options, categories, ask, prompt);
   for (auto _ : state) {
     state.PauseTiming();
     if (!session.OpenFile(mine)) std::abort();
     state.ResumeTiming();
-    auto merged = app::ReadMergeFile(session, other, ask);
-    auto result = app::TAccountMerger(*session.Accounts(), app::TMergeAction::Skip, ask)
-                      .Merge(*merged, other);
+    auto merged = app::documents::ReadMergeFile(session, other, ask);
+    auto result =
+        app::documents::TAccountMerger(*session.Accounts(), app::documents::TMergeAction::Skip, ask)
+            .Merge(*merged, other);
     merged.reset();
     benchmark::DoNotOptimize(result.Added);
   }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/find.h"
+#include "app/main_window/find.h"
 #include "bench_accounts.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
@@ -43,9 +43,10 @@ const std::string& FilePath() {
 }
 
 // Ends at once with the button and text it is given.
-struct FixedFindDialog : app::IFindDialog {
-  app::TFindDialogEnd end = app::TFindDialogEnd::Find;
-  app::TFindDialogEnd Run(lx::AnsiString& text, app::TFindOptions&) override {
+struct FixedFindDialog : app::main_window::IFindDialog {
+  app::main_window::TFindDialogEnd end = app::main_window::TFindDialogEnd::Find;
+  app::main_window::TFindDialogEnd Run(lx::AnsiString& text,
+                                       app::configuration::TFindOptions&) override {
     text = kNeedle;
     return end;
   }
@@ -55,10 +56,10 @@ struct Opened {
   SilentAsk ask;
   FixedPrompt prompt;
   std::unique_ptr<ui::TForm_Main> window;
-  app::TFindOptions options;
+  app::configuration::TFindOptions options;
   FixedFindDialog dialog;
   Opened() {
-    window = std::make_unique<ui::TForm_Main>(app::ProgramFiles{}, &ask, nullptr,
+    window = std::make_unique<ui::TForm_Main>(app::configuration::ProgramFiles{}, &ask, nullptr,
                                               ui::TMainWindowServices{.Prompt = &prompt});
     window->Options().Options.SortOrder = tw::soNone;
     window->show();
@@ -70,7 +71,7 @@ struct Opened {
     options.WrapAround = false;
     options.MatchCase = false;
   }
-  app::TMainController& Controller() { return window->Controller(); }
+  app::main_window::TMainController& Controller() { return window->Controller(); }
 };
 
 Opened& Window() {
@@ -81,12 +82,12 @@ Opened& Window() {
 // "&Find" in the dialog (whose own time is nil here) and the walk to the match.
 void FindNextToTheLast(benchmark::State& state) {
   Opened& w = Window();
-  w.dialog.end = app::TFindDialogEnd::Find;
+  w.dialog.end = app::main_window::TFindDialogEnd::Find;
   for (auto _ : state) {
     state.PauseTiming();
     w.Controller().SelectPosition(0);
     QApplication::processEvents();
-    app::TFinder finder(w.Controller(), w.options, w.ask, w.dialog);
+    app::main_window::TFinder finder(w.Controller(), w.options, w.ask, w.dialog);
     state.ResumeTiming();
     finder.OpenFindDialog();
     QApplication::processEvents();
@@ -99,8 +100,8 @@ void FindNextToTheLast(benchmark::State& state) {
 // "Find &All": the filter in force is cleared, every account is examined, the match shown.
 void FindAll(benchmark::State& state) {
   Opened& w = Window();
-  w.dialog.end = app::TFindDialogEnd::FindAll;
-  app::TFinder finder(w.Controller(), w.options, w.ask, w.dialog);
+  w.dialog.end = app::main_window::TFindDialogEnd::FindAll;
+  app::main_window::TFinder finder(w.Controller(), w.options, w.ask, w.dialog);
   for (auto _ : state) {
     finder.OpenFindDialog();
     QApplication::processEvents();
@@ -113,7 +114,7 @@ void FindAll(benchmark::State& state) {
 }
 
 void ApplyCategoryFilter(benchmark::State& state) {
-  app::TMainController& c = Window().Controller();
+  app::main_window::TMainController& c = Window().Controller();
   for (auto _ : state) {
     state.PauseTiming();
     c.ClearCategoryFilter();

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "app/document_session.h"
+#include "app/documents/document_session.h"
 #include "bench_accounts.h"
 #include "core/category_table.h"
 #include "lx/ask.h"
@@ -44,8 +44,8 @@ const std::string& ReadFile() {
   return path;
 }
 
-app::TTallowinOptions SessionOptions() {
-  app::TTallowinOptions options;
+app::configuration::TTallowinOptions SessionOptions() {
+  app::configuration::TTallowinOptions options;
   options.MRUUse = true;
   options.MRUCount = 5;
   options.MakeBackup = true;
@@ -56,11 +56,11 @@ app::TTallowinOptions SessionOptions() {
 void ReadAlone(benchmark::State& state) { bench_support::ReadFileRepeatedly(state, ReadFile()); }
 
 void OpenThroughSession(benchmark::State& state) {
-  app::TTallowinOptions options = SessionOptions();
+  app::configuration::TTallowinOptions options = SessionOptions();
   tw::TCategoryTable categories;
   FixedPrompt prompt;
   SilentAsk ask;
-  app::TDocumentSession session(options, categories, ask, prompt);
+  app::documents::TDocumentSession session(options, categories, ask, prompt);
   for (auto _ : state) {
     if (!session.OpenFile(ReadFile()) || session.Accounts()->Count() != kAccounts)
       state.SkipWithError("open failed");
@@ -85,11 +85,11 @@ void WriteAlone(benchmark::State& state) {
 
 // Every save after the first also replaces the backup.
 void SaveThroughSession(benchmark::State& state) {
-  app::TTallowinOptions options = SessionOptions();
+  app::configuration::TTallowinOptions options = SessionOptions();
   tw::TCategoryTable categories;
   FixedPrompt prompt;
   SilentAsk ask;
-  app::TDocumentSession session(options, categories, ask, prompt);
+  app::documents::TDocumentSession session(options, categories, ask, prompt);
   tw::TPassFileInfo info;
   info.FileName = FileName("save");
   info.AccessPassphrase = kPassphrase;

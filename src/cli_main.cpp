@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   cli::IPassphraseSource& source = cli::StdinIsTerminal()
                                        ? static_cast<cli::IPassphraseSource&>(terminal)
                                        : static_cast<cli::IPassphraseSource&>(piped);
-  const app::TTallowinOptions options = cli::ReadProgramOptions(std::cerr);
+  const app::configuration::TTallowinOptions options = cli::ReadProgramOptions(std::cerr);
   return cli::RunCli(args, std::cin, std::cout, std::cerr, source, cli::StderrIsTerminal(),
                      lx::FileLock::kDefaultWait, &options);
 }

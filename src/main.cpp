@@ -9,8 +9,8 @@
 #include <system_error>
 #include <type_traits>
 
-#include "app/program_files.h"
-#include "app/startup.h"
+#include "app/configuration/program_files.h"
+#include "app/main_window/startup.h"
 #include "core/text_compare.h"
 #include "lx/process_hardening.h"
 #include "lx/regional.h"
@@ -28,9 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The file-encryption wizard for the one-argument start: (source, fixed) -> exit code.
-app::TFileCryptWizardEntry FileCryptWizardEntry() {
+app::main_window::TFileCryptWizardEntry FileCryptWizardEntry() {
   return [](const std::string& source, bool fixed) {
-    app::TFileCryptStart start = app::CryptStartForArgument(source);
+    app::wizards::TFileCryptStart start = app::wizards::CryptStartForArgument(source);
     start.SourceFixed = fixed;
     return ui::RunFileCryptWizard(start);
   };
@@ -39,16 +39,19 @@ app::TFileCryptWizardEntry FileCryptWizardEntry() {
 // What the window does with its start-up state when it knows how; otherwise the frame's
 // behaviour. Each call is checked at compile time, so this file builds with either window.
 template <class W>
-std::unique_ptr<W> MakeMainWindow(app::ProgramFiles files, const app::TCommandLine& line) {
-  if constexpr (std::is_constructible_v<W, app::ProgramFiles, app::TCommandLine>)
+std::unique_ptr<W> MakeMainWindow(app::configuration::ProgramFiles files,
+                                  const app::main_window::TCommandLine& line) {
+  if constexpr (std::is_constructible_v<W, app::configuration::ProgramFiles,
+                                        app::main_window::TCommandLine>)
     return std::make_unique<W>(std::move(files), line);
   else
     return std::make_unique<W>(std::move(files));
 }
 
-template <class W> void ShowMainWindow(W& window, const app::TCommandLine& line) {
+template <class W> void ShowMainWindow(W& window, const app::main_window::TCommandLine& line) {
   // A window that takes the command line decides at its first activation.
-  if constexpr (!std::is_constructible_v<W, app::ProgramFiles, app::TCommandLine>) {
+  if constexpr (!std::is_constructible_v<W, app::configuration::ProgramFiles,
+                                         app::main_window::TCommandLine>) {
     if (line.MinimizedStart) {
       window.showMinimized();
       return;
@@ -57,9 +60,11 @@ template <class W> void ShowMainWindow(W& window, const app::TCommandLine& line)
   window.show();
 }
 
-template <class W> void ReceiveHandOff(W& window, const app::THandOffMessage& message) {
+template <class W>
+void ReceiveHandOff(W& window, const app::main_window::THandOffMessage& message) {
   qCDebug(lcInstance, "hand-off received: dwData %u, file \"%s\"",
-          static_cast<unsigned>(message.DwData), app::HandedOffFileName(message).c_str());
+          static_cast<unsigned>(message.DwData),
+          app::main_window::HandedOffFileName(message).c_str());
   if constexpr (requires { window.HandOff(message); }) {
     window.HandOff(message);
   } else {
@@ -67,7 +72,7 @@ template <class W> void ReceiveHandOff(W& window, const app::THandOffMessage& me
     window.raise();
     window.activateWindow();
     if constexpr (requires { window.OpenFile(std::string()); }) {
-      const std::string name = app::HandedOffFileName(message);
+      const std::string name = app::main_window::HandedOffFileName(message);
       if (!name.empty()) window.OpenFile(name);
     }
   }
@@ -91,42 +96,44 @@ std::string CurrentFolder() {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::optional<QApplication> application;
-  app::ProgramFiles files;
-  app::TCommandLine line;
+  app::configuration::ProgramFiles files;
+  app::main_window::TCommandLine line;
   platform::QtAsk ask;
   std::unique_ptr<platform::TSingleInstanceServer> instance;
   std::unique_ptr<ui::TForm_Main> window;
 
-  for (app::TStartStep step : app::StartOrder()) {
+  for (app::main_window::TStartStep step : app::main_window::StartOrder()) {
     switch (step) {
-    case app::TStartStep::HardenProcess: lx::HardenProcess(); break;
-    case app::TStartStep::CreateApplication:
+    case app::main_window::TStartStep::HardenProcess: lx::HardenProcess(); break;
+    case app::main_window::TStartStep::CreateApplication:
       application.emplace(argc, argv);
       QApplication::setApplicationName("tallowin");
       break;
-    case app::TStartStep::RegionalSettings:
+    case app::main_window::TStartStep::RegionalSettings:
       lx::SetRegional(platform::ReadSystemRegionalSettings());
       tw::InstallTextComparer(platform::LocaleTextComparer(), platform::LocaleTextRanker());
       break;
-    case app::TStartStep::OneArgumentWizard:
-      if (auto run = app::OneArgumentWizardRun(arguments)) {
+    case app::main_window::TStartStep::OneArgumentWizard:
+      if (auto run = app::main_window::OneArgumentWizardRun(arguments)) {
         if (auto wizard = FileCryptWizardEntry()) return wizard(run->Source, true);
         const std::string text = "The file-encryption wizard is not part of this build.";
         std::fprintf(stderr, "tallowin: %s\n", text.c_str());
-        ask.Show(text, app::kProgramTitle, lx::MsgKind::Error, lx::MsgButtons::Ok);
+        ask.Show(text, app::main_window::kProgramTitle, lx::MsgKind::Error, lx::MsgButtons::Ok);
         return 1;
       }
       break;
-    case app::TStartStep::ProgramFiles: files = app::LocateProgramFiles(arguments); break;
-    case app::TStartStep::ParseCommandLine:
-      line = app::ParseCommandLine(arguments, CurrentFolder());
+    case app::main_window::TStartStep::ProgramFiles:
+      files = app::configuration::LocateProgramFiles(arguments);
+      break;
+    case app::main_window::TStartStep::ParseCommandLine:
+      line = app::main_window::ParseCommandLine(arguments, CurrentFolder());
       if (!line.Rejected.empty())
-        ask.Show(app::RejectedArgumentsMessage(line.Rejected),
+        ask.Show(app::main_window::RejectedArgumentsMessage(line.Rejected),
                  lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Warning, lx::MsgButtons::Ok);
       break;
-    case app::TStartStep::SingleInstance: {
+    case app::main_window::TStartStep::SingleInstance: {
       instance = std::make_unique<platform::TSingleInstanceServer>(
-          [&window](const app::THandOffMessage& message) {
+          [&window](const app::main_window::THandOffMessage& message) {
             if (window) ReceiveHandOff(*window, message);
           });
       std::string why;
@@ -136,8 +143,8 @@ int main(int argc, char** argv) {
         break;
       }
       std::string note;
-      switch (platform::StartSingleInstance(*instance, *path, app::MakeHandOff(line.StartFileName),
-                                            2s, &note)) {
+      switch (platform::StartSingleInstance(
+          *instance, *path, app::main_window::MakeHandOff(line.StartFileName), 2s, &note)) {
       case platform::TInstanceRole::HandedOff:
         qCDebug(lcInstance, "handed over to the running copy at %s", path->c_str());
         return 0;
@@ -150,14 +157,14 @@ int main(int argc, char** argv) {
       }
       break;
     }
-    case app::TStartStep::CreateMainWindow:
+    case app::main_window::TStartStep::CreateMainWindow:
       window = MakeMainWindow<ui::TForm_Main>(files, line);
       QObject::connect(
           &*application, &QGuiApplication::commitDataRequest, window.get(),
           [&window](QSessionManager& manager) { QueryEndOfSession(*window, manager); });
       break;
-    case app::TStartStep::ShowMainWindow: ShowMainWindow(*window, line); break;
-    case app::TStartStep::RunEventLoop: return application->exec();
+    case app::main_window::TStartStep::ShowMainWindow: ShowMainWindow(*window, line); break;
+    case app::main_window::TStartStep::RunEventLoop: return application->exec();
     }
   }
   return 0;

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "app/options_store.h"
-#include "app/program_files.h"
+#include "app/configuration/options_store.h"
+#include "app/configuration/program_files.h"
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_export.h"
 #include "cli/cmd_generate.h"
@@ -56,10 +56,10 @@ const Command kCommands[] = {
      GenerateCommand},
 };
 
-app::TTallowinOptions DefaultOptions() {
-  app::TTallowinOptions options;
+app::configuration::TTallowinOptions DefaultOptions() {
+  app::configuration::TTallowinOptions options;
   tw::StandInIntegrationRegistrar registrar;
-  app::SetDefaultOptions(options, "", registrar);
+  app::configuration::SetDefaultOptions(options, "", registrar);
   return options;
 }
 
@@ -72,14 +72,15 @@ void Usage(std::ostream& os) {
 
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
            std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
-           std::chrono::milliseconds lockWait, const app::TTallowinOptions* options) {
+           std::chrono::milliseconds lockWait,
+           const app::configuration::TTallowinOptions* options) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);
     return argv.empty() ? 2 : 0;
   }
   for (const auto& c : kCommands) {
     if (argv[0] != c.name) continue;
-    const app::TTallowinOptions defaults = DefaultOptions();
+    const app::configuration::TTallowinOptions defaults = DefaultOptions();
     Context ctx{{argv.begin() + 1, argv.end()}, in,      out, err, passphrases, errIsTerminal,
                 options ? *options : defaults,  lockWait};
     try {
@@ -94,8 +95,8 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   return 2;
 }
 
-app::TTallowinOptions ReadProgramOptions(std::ostream& err) {
-  app::OptionsStore store(app::LocateProgramFiles({}, false), "");
+app::configuration::TTallowinOptions ReadProgramOptions(std::ostream& err) {
+  app::configuration::OptionsStore store(app::configuration::LocateProgramFiles({}, false), "");
   if (!store.LoadError().empty())
     err << "tallowin-cli: " << TerminalText(store.LoadError()) << '\n';
   return store.Options;

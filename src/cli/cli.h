@@ -10,10 +10,10 @@ namespace cli {
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
            std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal = false,
            std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait,
-           const app::TTallowinOptions* options = nullptr);
+           const app::configuration::TTallowinOptions* options = nullptr);
 
 // The options of the settings file this program would use; their defaults where it cannot be
 // read, after saying why on err.
-app::TTallowinOptions ReadProgramOptions(std::ostream& err);
+app::configuration::TTallowinOptions ReadProgramOptions(std::ostream& err);
 
 } // namespace cli

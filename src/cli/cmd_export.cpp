@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/export_wizard.h"
-#include "app/merge.h"
+#include "app/documents/merge.h"
+#include "app/wizards/export_wizard.h"
 #include "cli/passfile_document.h"
 #include "exchange/export_writer.h"
 #include "lx/char_codes.h"
@@ -50,7 +50,8 @@ std::optional<char> DelimiterNamed(const std::string& text) {
 
 } // namespace
 
-tw::TExportOptions ReadExportDefaults(const app::ProgramFiles& files, std::ostream& err) {
+tw::TExportOptions ReadExportDefaults(const app::configuration::ProgramFiles& files,
+                                      std::ostream& err) {
   tw::TExportOptions options;
   tw::SetDefaultExportOptions(options, files.ProgramFolder);
   if (files.OptionsFileName.empty()) return options;
@@ -71,7 +72,8 @@ int ExportCommand(Context& ctx) {
     ctx.err << kExportUsage << '\n';
     return 2;
   }
-  tw::TExportOptions options = ReadExportDefaults(app::LocateProgramFiles({}, false), ctx.err);
+  tw::TExportOptions options =
+      ReadExportDefaults(app::configuration::LocateProgramFiles({}, false), ctx.err);
   if (options.Export_Format >= tw::kExportFormatCount) options.Export_Format = tw::efCSV;
   if (auto name = args.Value("format")) {
     auto found = std::find(std::begin(kFormatNames), std::end(kFormatNames), *name);
@@ -85,7 +87,7 @@ int ExportCommand(Context& ctx) {
   CliAsk ask(ctx);
   if (auto text = args.Value("delimiter")) {
     if (text->empty()) {
-      ShowError(ask, app::kExportNoDelimiter);
+      ShowError(ask, app::wizards::kExportNoDelimiter);
       return 2;
     }
     auto delimiter = DelimiterNamed(*text);
@@ -109,7 +111,7 @@ int ExportCommand(Context& ctx) {
   if (tw::IsTemplateExportFormat(options.Export_Format)) {
     std::error_code ec;
     if (templateFile.empty() || !fs::is_regular_file(templateFile, ec)) {
-      ShowError(ask, std::string(app::kExportNoTemplate) + "\r" + templateFile);
+      ShowError(ask, std::string(app::wizards::kExportNoTemplate) + "\r" + templateFile);
       return 1;
     }
   } else if (args.Has("template")) {
@@ -117,14 +119,14 @@ int ExportCommand(Context& ctx) {
     return 2;
   }
   if (args.positional[1].empty()) {
-    ShowError(ask, app::kExportBlankOutput);
+    ShowError(ask, app::wizards::kExportBlankOutput);
     return 1;
   }
   const std::string path = args.positional[0];
   const std::string output = fs::absolute(args.positional[1]).string();
   std::error_code ec;
   if (!lx::IsValidFileName(output) || fs::is_directory(output, ec)) {
-    ShowError(ask, app::kExportInvalidOutput);
+    ShowError(ask, app::wizards::kExportInvalidOutput);
     return 1;
   }
   if (fs::equivalent(path, output, ec)) {
@@ -135,8 +137,8 @@ int ExportCommand(Context& ctx) {
   if (fs::exists(output, ec) && !args.Has("force")) {
     const bool yes =
         ctx.passphrases.Interactive() &&
-        ask.Show(app::kExportOverwrite, app::kExportOverwriteCaption, lx::MsgKind::Confirmation,
-                 lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
+        ask.Show(app::wizards::kExportOverwrite, app::wizards::kExportOverwriteCaption,
+                 lx::MsgKind::Confirmation, lx::MsgButtons::YesNo) == lx::MsgAnswer::Yes;
     if (!yes) {
       ctx.err << "tallowin-cli: \"" << TerminalText(output)
               << "\" was not overwritten (use --force)\n";
@@ -149,7 +151,7 @@ int ExportCommand(Context& ctx) {
   const tw::TAccountList& accounts = *doc.Accounts();
   // The exports name the file by its full name.
   tw::TPassFileInfo info = doc.Info();
-  info.FileName = app::FullFileName(info.FileName);
+  info.FileName = app::documents::FullFileName(info.FileName);
   int lastPercent = -1;
   tw::TExportEnvironment env{lx::CurrentClock(), ask, [&](int percent) {
                                if (!ctx.errIsTerminal || accounts.Count() < kProgressFrom ||

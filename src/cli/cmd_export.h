@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "app/program_files.h"
+#include "app/configuration/program_files.h"
 #include "cli/context.h"
 #include "exchange/export_options.h"
 
@@ -13,6 +13,7 @@ int ExportCommand(Context& ctx);
 
 // The export settings of the options file in `files`, their defaults where it has none; an
 // options file that cannot be read is reported on err and leaves the defaults.
-tw::TExportOptions ReadExportDefaults(const app::ProgramFiles& files, std::ostream& err);
+tw::TExportOptions ReadExportDefaults(const app::configuration::ProgramFiles& files,
+                                      std::ostream& err);
 
 } // namespace cli

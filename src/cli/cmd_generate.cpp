@@ -5,7 +5,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "app/random_pass_dialog.h"
+#include "app/forms/random_pass_dialog.h"
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/random_source.h"
@@ -37,8 +37,8 @@ int GenerateCommand(Context& ctx) {
     ctx.err << kUsage << '\n';
     return 2;
   }
-  app::TTallowinOptions o = ctx.options;
-  app::CorrectRndPass(o);
+  app::configuration::TTallowinOptions o = ctx.options;
+  app::configuration::CorrectRndPass(o);
   std::optional<lx::AnsiString> pattern;
   if (auto p = args.Value("pattern")) {
     if (p->empty()) throw lx::Error("The pattern is empty.");
@@ -76,7 +76,7 @@ int GenerateCommand(Context& ctx) {
   if (args.Has("space")) o.RndPassAllowSpace = true;
   const int count = args.Value("count") ? Number(*args.Value("count"), 1, kMaxCount, "N") : 1;
 
-  tools::TPassGenSettings settings = app::GeneratorSettings(o);
+  tools::TPassGenSettings settings = app::forms::GeneratorSettings(o);
   if (pattern) settings.Pattern = lx::AnsiBytes(*pattern);
   lx::TSystemRandom random;
   for (int i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/import_controller.h"
+#include "app/wizards/import_controller.h"
 #include "cli/cmd_import.h"
 #include "cli/passfile_document.h"
 #include "lx/ansi_case.h"
@@ -70,7 +70,8 @@ int ImportCommand(Context& ctx) {
   settings.Options.MaxTestRecords = 0;
   try {
     if (auto delimiter = args.Value("delimiter"))
-      settings.Dialect.SetDelimiter(app::TImportController::DecodeDelimiterText(*delimiter));
+      settings.Dialect.SetDelimiter(
+          app::wizards::TImportController::DecodeDelimiterText(*delimiter));
   } catch (const lx::Error& e) {
     ctx.err << "tallowin-cli: " << e.what() << '\n' << kImportUsage << '\n';
     return 2;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/merge.h"
+#include "app/documents/merge.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 
@@ -13,10 +13,11 @@ namespace {
 constexpr const char* kMergeUsage =
     "usage: tallowin-cli merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]";
 
-std::optional<app::TMergeAction> ActionNamed(const std::string& name) {
-  constexpr const char* kNames[app::kMergeActionCount] = {"skip", "replace", "fill", "rename"};
-  for (int i = 0; i < app::kMergeActionCount; ++i)
-    if (name == kNames[i]) return static_cast<app::TMergeAction>(i);
+std::optional<app::documents::TMergeAction> ActionNamed(const std::string& name) {
+  constexpr const char* kNames[app::documents::kMergeActionCount] = {"skip", "replace", "fill",
+                                                                     "rename"};
+  for (int i = 0; i < app::documents::kMergeActionCount; ++i)
+    if (name == kNames[i]) return static_cast<app::documents::TMergeAction>(i);
   return std::nullopt;
 }
 
@@ -38,22 +39,22 @@ int MergeCommand(Context& ctx) {
   const std::string path = args.positional[0], other = args.positional[1];
   CliAsk ask(ctx);
   // Both names are checked before any passphrase is asked.
-  if (!app::CheckMergeFile(other, path, ask)) return 1;
+  if (!app::documents::CheckMergeFile(other, path, ask)) return 1;
   // The session holds the file's lock from opening it until the command ends.
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;
-  auto merged = app::ReadMergeFile(doc.Session, other, ask);
+  auto merged = app::documents::ReadMergeFile(doc.Session, other, ask);
   if (!merged) return 1;
 
-  const std::string fullName = app::FullFileName(other);
-  const app::TMergeResult result =
-      app::TAccountMerger(*doc.Accounts(), *action, ask).Merge(*merged, fullName);
+  const std::string fullName = app::documents::FullFileName(other);
+  const app::documents::TMergeResult result =
+      app::documents::TAccountMerger(*doc.Accounts(), *action, ask).Merge(*merged, fullName);
   merged.reset();
   if (result.Added > 0 && !SavePassFile(doc)) return 1;
-  ctx.out << app::FinishedMergingText(result.Added, fullName) << '\n';
+  ctx.out << app::documents::FinishedMergingText(result.Added, fullName) << '\n';
   if (auto log = args.Value("log")) {
     try {
-      app::WriteMergeLog(*log, result.Log);
+      app::documents::WriteMergeLog(*log, result.Log);
     } catch (const std::exception& e) {
       ctx.err << "tallowin-cli: the merge log \"" << *log << "\" was not written: " << e.what()
               << '\n';

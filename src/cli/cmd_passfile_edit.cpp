@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/new_file_rules.h"
+#include "app/documents/new_file_rules.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "cli/passphrase_input.h"
@@ -55,8 +55,8 @@ int NewCommand(Context& ctx) {
     ctx.err << "tallowin-cli: the comment holds a character Windows-1252 cannot hold\n";
     return 2;
   }
-  if (comment->size() > app::kNewFileCommentLength) {
-    ctx.err << "tallowin-cli: the comment is longer than " << app::kNewFileCommentLength
+  if (comment->size() > app::documents::kNewFileCommentLength) {
+    ctx.err << "tallowin-cli: the comment is longer than " << app::documents::kNewFileCommentLength
             << " characters\n";
     return 2;
   }
@@ -65,7 +65,7 @@ int NewCommand(Context& ctx) {
   const std::string path = args.positional[0];
   std::error_code ec;
   if (!args.Has("force") || !std::filesystem::exists(path, ec)) {
-    if (app::CheckNewFileName(path, ask) != app::TNewFileField::None) {
+    if (app::documents::CheckNewFileName(path, ask) != app::documents::TNewFileField::None) {
       if (std::filesystem::exists(path, ec))
         ctx.err << "tallowin-cli: \"" << path << "\" was not overwritten (use --force)\n";
       return 1;

@@ -1,7 +1,7 @@
 // tallowin-cli info, list and show: what a password file holds, read-only.
 #include <ostream>
 
-#include "app/file_information.h"
+#include "app/main_window/file_information.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "lx/charset.h"
@@ -40,8 +40,8 @@ int InfoCommand(Context& ctx) {
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(*path, doc)) return 1;
-  for (const app::TInformationRow& row :
-       app::FileInformationRows(doc.Session, doc.Categories.CategorySource()))
+  for (const app::main_window::TInformationRow& row :
+       app::main_window::FileInformationRows(doc.Session, doc.Categories.CategorySource()))
     Line(ctx.out, row.Label, TerminalText(row.Value));
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/options.h"
+#include "app/configuration/options.h"
 #include "lx/ansi_string.h"
 #include "lx/ask.h"
 #include "lx/file_lock.h"
@@ -36,7 +36,7 @@ struct Context {
   IPassphraseSource& passphrases;
   bool errIsTerminal = false; // progress lines go to standard error only when it is a terminal
   // The program's options as the settings file holds them; the command line never saves them.
-  const app::TTallowinOptions& options;
+  const app::configuration::TTallowinOptions& options;
   // How long a command waits for a password file another program is changing.
   std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/document_session.h"
+#include "app/documents/document_session.h"
 #include "cli/context.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
@@ -46,11 +46,11 @@ public:
 private:
   // A copy: what the session changes in it (LastFile, the recent files) is never saved from
   // the command line.
-  app::TTallowinOptions options_;
+  app::configuration::TTallowinOptions options_;
   CliPassphrasePrompt prompt_;
 
 public:
-  app::TDocumentSession Session;
+  app::documents::TDocumentSession Session;
   const tw::TPassFileInfo& Info() const { return Session.Info(); }
   tw::TAccountList* Accounts() { return Session.Accounts(); }
   const tw::TAccountList* Accounts() const { return Session.Accounts(); }

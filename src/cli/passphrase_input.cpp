@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "app/new_file_rules.h"
+#include "app/documents/new_file_rules.h"
 #include "lx/charset.h"
 #include "lx/error.h"
 #include "lx/secure_wipe.h"
@@ -34,10 +34,10 @@ std::optional<lx::AnsiString> ReadNewPassphrase(Context& ctx, lx::IAsk& ask,
       return std::nullopt;
     }
   }
-  const auto problem = app::CheckNewPassphrase(*passphrase, again ? *again : *passphrase,
-                                               ctx.options.MinPassLen, ask);
+  const auto problem = app::documents::CheckNewPassphrase(*passphrase, again ? *again : *passphrase,
+                                                          ctx.options.MinPassLen, ask);
   if (again) lx::WipeString(*again);
-  if (problem != app::TNewFileField::None) {
+  if (problem != app::documents::TNewFileField::None) {
     lx::WipeString(*passphrase);
     return std::nullopt;
   }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/main_controller.h"
+#include "app/main_window/main_controller.h"
 
 namespace platform {
 
-class SpawnAddressLauncher : public app::IAddressLauncher {
+class SpawnAddressLauncher : public app::main_window::IAddressLauncher {
 public:
   // The desktop's opener, looked up in PATH.
   explicit SpawnAddressLauncher(std::string opener = "xdg-open") : opener_(std::move(opener)) {}

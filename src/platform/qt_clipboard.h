@@ -4,7 +4,7 @@
 
 #include <QMetaObject>
 
-#include "app/clipboard.h"
+#include "app/main_window/clipboard.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 inline constexpr const char* kPasswordHintMime = "x-kde-passwordManagerHint";
 inline constexpr const char* kPasswordHintValue = "secret";
 
-class QtClipboard : public app::IClipboard {
+class QtClipboard : public app::main_window::IClipboard {
 public:
   ~QtClipboard() override;
   void SetText(const std::string& text, bool hint) override;

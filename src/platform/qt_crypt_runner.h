@@ -2,7 +2,7 @@
 // on handling its events; the engine's progress and messages are carried over to that thread.
 #pragma once
 
-#include "app/file_crypt_wizard.h"
+#include "app/wizards/file_crypt_wizard.h"
 
 namespace platform {
 
@@ -11,7 +11,7 @@ namespace platform {
 // abort flag). Progress calls are merged: the callback sees the latest count, not every piece. A
 // message from the engine blocks the worker until the user has answered it on the user-interface
 // thread.
-class QtCryptRunner : public app::ICryptRunner {
+class QtCryptRunner : public app::wizards::ICryptRunner {
 public:
   tw::TCryptResult Run(const tw::TCryptJob& job, lx::IAsk& ask, const tw::TCryptProgress& progress,
                        const std::atomic<bool>& abort) override;

@@ -20,7 +20,7 @@ QString QtFilter(const std::string& filter) {
 
 namespace {
 
-std::optional<std::string> Run(QWidget* parent, const app::TFileDialogRequest& r,
+std::optional<std::string> Run(QWidget* parent, const app::documents::TFileDialogRequest& r,
                                QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, QString::fromStdString(r.Title),
                      QString::fromStdString(r.InitialFolder), QtFilter(r.Filter));
@@ -37,15 +37,18 @@ std::optional<std::string> Run(QWidget* parent, const app::TFileDialogRequest& r
 
 } // namespace
 
-std::optional<std::string> QtFileDialogs::OpenFile(const app::TFileDialogRequest& request) {
+std::optional<std::string>
+QtFileDialogs::OpenFile(const app::documents::TFileDialogRequest& request) {
   return Run(parent_, request, QFileDialog::AcceptOpen);
 }
 
-std::optional<std::string> QtFileDialogs::SaveFile(const app::TFileDialogRequest& request) {
+std::optional<std::string>
+QtFileDialogs::SaveFile(const app::documents::TFileDialogRequest& request) {
   return Run(parent_, request, QFileDialog::AcceptSave);
 }
 
-std::optional<std::string> QtFileDialogs::BrowseFolder(const app::TFolderRequest& request) {
+std::optional<std::string>
+QtFileDialogs::BrowseFolder(const app::documents::TFolderRequest& request) {
   QFileDialog dialog(parent_, QString::fromStdString(request.Caption),
                      QString::fromStdString(request.StartFolder));
   dialog.setFileMode(QFileDialog::Directory);

@@ -1,7 +1,7 @@
 // The open and save dialogs and the folder browser as Qt file dialogs.
 #pragma once
 
-#include "app/file_dialogs.h"
+#include "app/documents/file_dialogs.h"
 
 #include <QString>
 
@@ -9,12 +9,12 @@ class QWidget;
 
 namespace platform {
 
-class QtFileDialogs : public app::IFileDialogs {
+class QtFileDialogs : public app::documents::IFileDialogs {
 public:
   explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-  std::optional<std::string> OpenFile(const app::TFileDialogRequest& request) override;
-  std::optional<std::string> SaveFile(const app::TFileDialogRequest& request) override;
-  std::optional<std::string> BrowseFolder(const app::TFolderRequest& request) override;
+  std::optional<std::string> OpenFile(const app::documents::TFileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const app::documents::TFileDialogRequest& request) override;
+  std::optional<std::string> BrowseFolder(const app::documents::TFolderRequest& request) override;
 
 private:
   QWidget* parent_;

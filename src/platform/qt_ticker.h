@@ -3,11 +3,11 @@
 
 #include <QTimer>
 
-#include "app/ticker.h"
+#include "app/main_window/ticker.h"
 
 namespace platform {
 
-class QtTicker : public app::ITicker {
+class QtTicker : public app::main_window::ITicker {
 public:
   QtTicker();
   void Start(std::function<void()> onTick) override;

@@ -113,7 +113,7 @@ std::optional<std::string> InstanceSocketFolder(const lx::Environment& env, std:
 std::optional<std::string> InstanceSocketPath(std::string* why) {
   auto folder = InstanceSocketFolder(lx::ProcessEnvironment(), why);
   if (!folder) return std::nullopt;
-  return *folder + "/" + app::kInstanceName;
+  return *folder + "/" + app::main_window::kInstanceName;
 }
 
 std::optional<uid_t> PeerUserId(int socketDescriptor) {
@@ -125,7 +125,7 @@ std::optional<uid_t> PeerUserId(int socketDescriptor) {
 }
 
 THandOffResult HandOffToRunningCopy(const std::string& socketPath,
-                                    const app::THandOffMessage& message,
+                                    const app::main_window::THandOffMessage& message,
                                     std::chrono::milliseconds timeout, std::string* why) {
   Fd socket;
   switch (ConnectTo(socketPath, socket, why)) {
@@ -211,9 +211,10 @@ void TSingleInstanceServer::Accept() {
     auto received = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
       received->append(socket->readAll());
-      if (received->size() < static_cast<qsizetype>(app::THandOffMessage::kWireSize)) return;
-      const auto message =
-          app::THandOffMessage::FromWire(reinterpret_cast<const uint8_t*>(received->constData()));
+      if (received->size() < static_cast<qsizetype>(app::main_window::THandOffMessage::kWireSize))
+        return;
+      const auto message = app::main_window::THandOffMessage::FromWire(
+          reinterpret_cast<const uint8_t*>(received->constData()));
       received->clear();
       socket->write("\x01", 1);
       socket->flush();
@@ -227,7 +228,7 @@ void TSingleInstanceServer::Accept() {
 }
 
 TInstanceRole StartSingleInstance(TSingleInstanceServer& server, const std::string& socketPath,
-                                  const app::THandOffMessage& message,
+                                  const app::main_window::THandOffMessage& message,
                                   std::chrono::milliseconds timeout, std::string* note) {
   std::string why;
   switch (HandOffToRunningCopy(socketPath, message, timeout, &why)) {

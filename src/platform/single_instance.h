@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/startup.h"
+#include "app/main_window/startup.h"
 #include "lx/environment.h"
 
 class QLocalServer;
@@ -36,7 +36,7 @@ enum class THandOffResult {
 // The second copy's side: connects, checks that the listener is this user, sends dwData and the
 // buffer and waits for the one-byte reply.
 THandOffResult HandOffToRunningCopy(const std::string& socketPath,
-                                    const app::THandOffMessage& message,
+                                    const app::main_window::THandOffMessage& message,
                                     std::chrono::milliseconds timeout, std::string* why = nullptr);
 
 // The user id of the process at the other end of a connected local socket; nothing when the
@@ -46,7 +46,7 @@ std::optional<uid_t> PeerUserId(int socketDescriptor);
 // The first copy's side: receives hand-offs on the event loop.
 class TSingleInstanceServer : public QObject {
 public:
-  using Handler = std::function<void(const app::THandOffMessage&)>;
+  using Handler = std::function<void(const app::main_window::THandOffMessage&)>;
   // `onHandOff` runs from the event loop after the sender has had its reply, so that any dialog
   // it opens never keeps the second copy waiting.
   explicit TSingleInstanceServer(Handler onHandOff, QObject* parent = nullptr);
@@ -77,7 +77,7 @@ enum class TInstanceRole {
 // Hands `message` to a running copy, or listens when there is none. A copy that does not answer
 // within `timeout` lets this one start on its own.
 TInstanceRole StartSingleInstance(TSingleInstanceServer& server, const std::string& socketPath,
-                                  const app::THandOffMessage& message,
+                                  const app::main_window::THandOffMessage& message,
                                   std::chrono::milliseconds timeout, std::string* note);
 
 } // namespace platform

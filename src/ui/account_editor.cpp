@@ -28,14 +28,14 @@
 
 namespace ui {
 namespace {
-using app::TEditorField;
-using F = app::TEditorField;
+using app::forms::TEditorField;
+using F = app::forms::TEditorField;
 
 QString Utf(const char* text) { return QString::fromUtf8(text); }
 QString AccessibleText(const char* label) { return Utf(label).remove('&').remove(':').trimmed(); }
 
 const char* LabelOf(TEditorField field) {
-  for (auto [f, label] : app::kEditorLabels)
+  for (auto [f, label] : app::forms::kEditorLabels)
     if (f == field) return label;
   return "";
 }
@@ -85,20 +85,21 @@ void FillList(QComboBox* box, const std::vector<lx::AnsiString>& items) {
 }
 } // namespace
 
-TForm_Account::TForm_Account(app::TAccountEditor& controller, QWidget* parent)
+TForm_Account::TForm_Account(app::forms::TAccountEditor& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_Account");
   setModal(true);
-  setWindowTitle(Utf(app::kEditorCaption));
+  setWindowTitle(Utf(app::forms::kEditorCaption));
 
   pages_ = new QTreeWidget(this);
   pages_->setObjectName("PageTree");
   pages_->setAccessibleName("Pages");
   pages_->setHeaderHidden(true);
   pages_->setRootIsDecorated(false);
-  for (const char* caption : {app::kEditorAccountPage, app::kEditorMemoPage})
+  for (const char* caption : {app::forms::kEditorAccountPage, app::forms::kEditorMemoPage})
     new QTreeWidgetItem(pages_, QStringList{Utf(caption)});
-  pages_->setFixedWidth(pages_->fontMetrics().horizontalAdvance(Utf(app::kEditorAccountPage)) + 32);
+  pages_->setFixedWidth(
+      pages_->fontMetrics().horizontalAdvance(Utf(app::forms::kEditorAccountPage)) + 32);
 
   stack_ = new QStackedWidget(this);
   stack_->setObjectName("PageStack");
@@ -120,11 +121,11 @@ TForm_Account::TForm_Account(app::TAccountEditor& controller, QWidget* parent)
   });
   connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 
-  const std::pair<QKeySequence, void (app::TAccountEditor::*)()> keys[] = {
-      {QKeySequence(Qt::Key_F7), &app::TAccountEditor::ToggleObscurePassword},
-      {QKeySequence(Qt::Key_F8), &app::TAccountEditor::OpenGenerator},
-      {QKeySequence(Qt::Key_F9), &app::TAccountEditor::FetchBrowserURL},
-      {QKeySequence(Qt::CTRL | Qt::Key_W), &app::TAccountEditor::ToggleMemoWordWrap}};
+  const std::pair<QKeySequence, void (app::forms::TAccountEditor::*)()> keys[] = {
+      {QKeySequence(Qt::Key_F7), &app::forms::TAccountEditor::ToggleObscurePassword},
+      {QKeySequence(Qt::Key_F8), &app::forms::TAccountEditor::OpenGenerator},
+      {QKeySequence(Qt::Key_F9), &app::forms::TAccountEditor::FetchBrowserURL},
+      {QKeySequence(Qt::CTRL | Qt::Key_W), &app::forms::TAccountEditor::ToggleMemoWordWrap}};
   for (auto [key, handler] : keys) {
     auto* shortcut = new QShortcut(key, this);
     connect(shortcut, &QShortcut::activated, this, [this, h = handler] { (controller_.*h)(); });
@@ -191,8 +192,8 @@ QWidget* TForm_Account::BuildAccountPage() {
   getURL_ = new QToolButton(page);
   getURL_->setObjectName("GetURLButton");
   getURL_->setText("...");
-  getURL_->setAccessibleName(Utf(app::kEditorGetURLHint));
-  getURL_->setToolTip(Utf(app::kEditorGetURLHint));
+  getURL_->setAccessibleName(Utf(app::forms::kEditorGetURLHint));
+  getURL_->setToolTip(Utf(app::forms::kEditorGetURLHint));
   connect(getURL_, &QToolButton::clicked, this, [this] { controller_.FetchBrowserURL(); });
   add(F::URL, url_, "URLEdit", getURL_);
 
@@ -220,7 +221,8 @@ QWidget* TForm_Account::BuildAccountPage() {
     AddFieldMenu(w);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(Heading(app::kEditorAccountPage, app::kEditorAccountSubHeading, page));
+  layout->addWidget(
+      Heading(app::forms::kEditorAccountPage, app::forms::kEditorAccountSubHeading, page));
   layout->addLayout(grid, 1);
   return page;
 }
@@ -230,12 +232,12 @@ QWidget* TForm_Account::BuildMemoPage() {
   page->setObjectName("MemoPage");
   memo_ = new QPlainTextEdit(page);
   memo_->setObjectName("MemoEdit");
-  memo_->setAccessibleName(Utf(app::kEditorMemoPage));
+  memo_->setAccessibleName(Utf(app::forms::kEditorMemoPage));
   memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   AddFieldMenu(memo_);
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(Heading(app::kEditorMemoPage, app::kEditorMemoSubHeading, page));
+  layout->addWidget(Heading(app::forms::kEditorMemoPage, app::forms::kEditorMemoSubHeading, page));
   layout->addWidget(memo_, 1);
   return page;
 }
@@ -249,12 +251,12 @@ void TForm_Account::AddFieldMenu(QWidget* field) {
     auto* box = qobject_cast<QComboBox*>(field);
     QLineEdit* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
     auto* memo = qobject_cast<QPlainTextEdit*>(field);
-    for (const app::TFieldMenuItem& item : app::kFieldMenu) {
+    for (const app::forms::TFieldMenuItem& item : app::forms::kFieldMenu) {
       QAction* a = menu.addAction(Utf(item.Caption));
       a->setShortcut(QKeySequence(Utf(item.Shortcut)));
-      const app::TFieldCommand command = item.Command;
+      const app::forms::TFieldCommand command = item.Command;
       connect(a, &QAction::triggered, this, [line, memo, command] {
-        using C = app::TFieldCommand;
+        using C = app::forms::TFieldCommand;
         if (line) {
           switch (command) {
           case C::Cut: line->cut(); break;
@@ -346,7 +348,7 @@ void TForm_Account::SetMemoWordWrap(bool wrap) {
 }
 
 void TForm_Account::SetShowHints(bool show) {
-  getURL_->setToolTip(show ? Utf(app::kEditorGetURLHint) : QString());
+  getURL_->setToolTip(show ? Utf(app::forms::kEditorGetURLHint) : QString());
 }
 
 void TForm_Account::ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
@@ -358,8 +360,8 @@ void TForm_Account::ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
   SetFontAndColours(memo_, memoFont);
 }
 
-void TForm_Account::ShowPage(app::TEditorPage page) {
-  const int index = page == app::TEditorPage::Account ? 0 : 1;
+void TForm_Account::ShowPage(app::forms::TEditorPage page) {
+  const int index = page == app::forms::TEditorPage::Account ? 0 : 1;
   pages_->setCurrentItem(pages_->topLevelItem(index));
   stack_->setCurrentIndex(index);
 }
@@ -374,10 +376,10 @@ std::pair<int, int> TForm_Account::Position() const { return DialogPosition(*thi
 void TForm_Account::MoveTo(int left, int top) { MoveDialogTo(*this, left, top); }
 
 QtAccountEditor::QtAccountEditor(const tw::TCategoryTable& categories, lx::IAsk& ask,
-                                 app::IGeneratorDialog* generator, std::string mruFileName,
+                                 app::forms::IGeneratorDialog* generator, std::string mruFileName,
                                  QWidget* parent)
     : controller_(categories, ask, browser_, generator, std::move(mruFileName),
-                  [parent](app::TAccountEditor& c) {
+                  [parent](app::forms::TAccountEditor& c) {
                     return std::make_unique<TForm_Account>(c, parent);
                   }) {}
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "app/account_editor.h"
+#include "app/forms/account_editor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,13 +21,13 @@ namespace ui {
 
 class TStrengthMeter;
 
-class TForm_Account : public QDialog, public app::IAccountEditorView {
+class TForm_Account : public QDialog, public app::forms::IAccountEditorView {
   Q_OBJECT
 public:
-  TForm_Account(app::TAccountEditor& controller, QWidget* parent = nullptr);
+  TForm_Account(app::forms::TAccountEditor& controller, QWidget* parent = nullptr);
 
-  void SetText(app::TEditorField field, const lx::AnsiString& text) override;
-  std::optional<lx::AnsiString> Text(app::TEditorField field) const override;
+  void SetText(app::forms::TEditorField field, const lx::AnsiString& text) override;
+  std::optional<lx::AnsiString> Text(app::forms::TEditorField field) const override;
   void SetUsernameList(const std::vector<lx::AnsiString>& items) override;
   void SetPassphraseList(const std::vector<lx::AnsiString>& items) override;
   void SetCategoryList(const tw::TCategoryTable& categories) override;
@@ -43,7 +43,7 @@ public:
   void SetShowHints(bool show) override;
   void ApplyEditorFonts(const lx::TlxFontAttributes& mainFont,
                         const lx::TlxFontAttributes& memoFont) override;
-  void ShowPage(app::TEditorPage page) override;
+  void ShowPage(app::forms::TEditorPage page) override;
   void FocusName() override;
   std::pair<int, int> Position() const override;
   void MoveTo(int left, int top) override;
@@ -55,9 +55,9 @@ private:
   QWidget* BuildAccountPage();
   QWidget* BuildMemoPage();
   void AddFieldMenu(QWidget* field);
-  QLineEdit* LineOf(app::TEditorField field) const;
+  QLineEdit* LineOf(app::forms::TEditorField field) const;
 
-  app::TAccountEditor& controller_;
+  app::forms::TAccountEditor& controller_;
   QTreeWidget* pages_;
   QStackedWidget* stack_;
   QLineEdit* name_;
@@ -77,20 +77,20 @@ private:
 
 // What the main window opens: a fresh dialog for every account, keeping its position in the MRU
 // file. No browser can be asked yet; a null generator leaves F8 unavailable.
-class QtAccountEditor : public app::IAccountEditor {
+class QtAccountEditor : public app::main_window::IAccountEditor {
 public:
   QtAccountEditor(const tw::TCategoryTable& categories, lx::IAsk& ask,
-                  app::IGeneratorDialog* generator, std::string mruFileName,
+                  app::forms::IGeneratorDialog* generator, std::string mruFileName,
                   QWidget* parent = nullptr);
   bool Edit(tw::TAccount& account, const tw::TAccountList& list,
-            app::TTallowinOptions& options) override {
+            app::configuration::TTallowinOptions& options) override {
     return controller_.Edit(account, list, options);
   }
-  app::TAccountEditor& Controller() { return controller_; }
+  app::forms::TAccountEditor& Controller() { return controller_; }
 
 private:
   tw::TNoBrowserLocator browser_;
-  app::TAccountEditor controller_;
+  app::forms::TAccountEditor controller_;
 };
 
 } // namespace ui

@@ -13,18 +13,19 @@
 #include <exception>
 #include <memory>
 
-#include "app/main_controller.h"
+#include "app/main_window/main_controller.h"
 #include "ui/value_label.h"
 
 namespace ui {
 
-TAccountFieldHooks::TAccountFieldHooks(app::TMainController& controller, QLabel* messagePanel,
+TAccountFieldHooks::TAccountFieldHooks(app::main_window::TMainController& controller,
+                                       QLabel* messagePanel,
                                        std::function<void(const std::string&)> showError,
                                        QObject* parent)
     : QObject(parent), controller_(controller), messagePanel_(messagePanel),
       showError_(std::move(showError)) {}
 
-void TAccountFieldHooks::Install(QLineEdit* edit, app::TAccountField field) {
+void TAccountFieldHooks::Install(QLineEdit* edit, app::main_window::TAccountField field) {
   fields_[edit] = field;
   // The pointer shows whether a press starts a drag before any button is down.
   edit->setMouseTracking(true);
@@ -36,7 +37,7 @@ QString TAccountFieldHooks::CopyTextOf(const QLineEdit* edit) {
 }
 
 void TAccountFieldHooks::Copy(QLineEdit* edit) {
-  app::TClipboardGuard* guard = controller_.ClipboardGuard();
+  app::main_window::TClipboardGuard* guard = controller_.ClipboardGuard();
   if (!guard) return;
   try {
     guard->CopyText(CopyTextOf(edit).toStdString());
@@ -49,7 +50,7 @@ bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
   const auto found = fields_.find(watched);
   if (found == fields_.end()) return false;
   auto* edit = static_cast<QLineEdit*>(watched);
-  const app::TAccountField field = found->second;
+  const app::main_window::TAccountField field = found->second;
   switch (e->type()) {
   case QEvent::KeyPress: {
     auto* key = static_cast<QKeyEvent*>(e);
@@ -69,7 +70,7 @@ bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
   case QEvent::MouseButtonPress: {
     swallowRelease_ = nullptr;
     if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-    app::TClipboardGuard* guard = controller_.ClipboardGuard();
+    app::main_window::TClipboardGuard* guard = controller_.ClipboardGuard();
     const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
     if (!guard || !guard->CheckDrag(field, shift).Allowed) return false;
     Drag(edit);
@@ -79,7 +80,7 @@ bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
   }
 }
 
-bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::TAccountField field) {
+bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::main_window::TAccountField field) {
   const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
   if (controller_.Options().CopyOnDblClick && !ctrl) {
     controller_.ResetIdle();
@@ -88,10 +89,12 @@ bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::TAccountField field) 
     swallowRelease_ = edit;
     return true;
   }
-  if (field == app::TAccountField::URL || field == app::TAccountField::Email) {
+  if (field == app::main_window::TAccountField::URL ||
+      field == app::main_window::TAccountField::Email) {
     try {
-      controller_.EditFieldDblClick(field == app::TAccountField::URL ? app::TMainCommand::LaunchURL
-                                                                     : app::TMainCommand::SendEmail,
+      controller_.EditFieldDblClick(field == app::main_window::TAccountField::URL
+                                        ? app::main_window::TMainCommand::LaunchURL
+                                        : app::main_window::TMainCommand::SendEmail,
                                     {.Ctrl = ctrl});
     } catch (const std::exception& ex) {
       showError_(ex.what());
@@ -102,15 +105,16 @@ bool TAccountFieldHooks::DoubleClick(QLineEdit* edit, app::TAccountField field) 
   return false;
 }
 
-void TAccountFieldHooks::MouseMoved(QLineEdit* edit, app::TAccountField field) {
+void TAccountFieldHooks::MouseMoved(QLineEdit* edit, app::main_window::TAccountField field) {
   controller_.ResetIdle();
-  app::TClipboardGuard* guard = controller_.ClipboardGuard();
+  app::main_window::TClipboardGuard* guard = controller_.ClipboardGuard();
   if (!guard) return;
   const bool shift = QApplication::keyboardModifiers() & Qt::ShiftModifier;
-  const app::TDragCheck check = guard->CheckDrag(field, shift);
+  const app::main_window::TDragCheck check = guard->CheckDrag(field, shift);
   if (!check.Hint.empty() && messagePanel_->text().isEmpty())
     SetValueText(messagePanel_, " " + QString::fromStdString(check.Hint));
-  const bool link = (field == app::TAccountField::URL || field == app::TAccountField::Email) &&
+  const bool link = (field == app::main_window::TAccountField::URL ||
+                     field == app::main_window::TAccountField::Email) &&
                     !controller_.Options().CopyOnDblClick;
   edit->setCursor(check.Allowed ? Qt::DragCopyCursor
                   : link        ? Qt::PointingHandCursor
@@ -143,10 +147,12 @@ void TAccountFieldHooks::Drag(QLineEdit* edit) {
   drag->setMimeData(data);
   const Qt::DropAction done = drag->exec(Qt::CopyAction);
   // Qt reports no memory shortage of its own; a refused or cancelled drop is IgnoreAction.
-  const app::TDropResult result = done == Qt::CopyAction     ? app::TDropResult::Copied
-                                  : done == Qt::IgnoreAction ? app::TDropResult::Cancelled
-                                                             : app::TDropResult::Other;
-  if (app::TClipboardGuard* guard = controller_.ClipboardGuard()) guard->DragEnded(result);
+  const app::main_window::TDropResult result =
+      done == Qt::CopyAction     ? app::main_window::TDropResult::Copied
+      : done == Qt::IgnoreAction ? app::main_window::TDropResult::Cancelled
+                                 : app::main_window::TDropResult::Other;
+  if (app::main_window::TClipboardGuard* guard = controller_.ClipboardGuard())
+    guard->DragEnded(result);
 }
 
 } // namespace ui

@@ -40,9 +40,9 @@ QPushButton* MakeButton(const QString& text, QWidget* parent) {
 
 } // namespace
 
-TForm_CSVMap::TForm_CSVMap(app::TCSVMapDialogController& controller, QWidget* parent)
+TForm_CSVMap::TForm_CSVMap(app::wizards::TCSVMapDialogController& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
-  using C = app::TCSVMapDialogController;
+  using C = app::wizards::TCSVMapDialogController;
   const auto& s = controller_.Settings();
   setObjectName("Form_CSVMap");
   setWindowTitle(QString::fromUtf8(s.Caption));
@@ -270,7 +270,7 @@ void TForm_CSVMap::accept() {
   if (controller_.OkPressed()) QDialog::accept();
 }
 
-bool QtCSVMapForm::ShowModal(app::TCSVMapDialogController& controller) {
+bool QtCSVMapForm::ShowModal(app::wizards::TCSVMapDialogController& controller) {
   TForm_CSVMap form(controller, parent_);
   return form.exec() == QDialog::Accepted;
 }

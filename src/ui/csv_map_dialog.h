@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/csv_map_dialog_controller.h"
+#include "app/wizards/csv_map_dialog_controller.h"
 
 class QLabel;
 class QMenu;
@@ -16,7 +16,7 @@ namespace ui {
 class TForm_CSVMap : public QDialog {
   Q_OBJECT
 public:
-  TForm_CSVMap(app::TCSVMapDialogController& controller, QWidget* parent = nullptr);
+  TForm_CSVMap(app::wizards::TCSVMapDialogController& controller, QWidget* parent = nullptr);
 
   QTreeWidget* MapList() const { return lvMap_; }
   QTreeWidget* ForeignList() const { return lvF_; }
@@ -33,7 +33,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  using TList = app::TCSVMapDialogController::TList;
+  using TList = app::wizards::TCSVMapDialogController::TList;
   // Shows the controller's rows, items, selection, button and status.
   void Refresh();
   void RefreshButton();
@@ -42,7 +42,7 @@ private:
   // The list view whose viewport holds that global point, and the item index there (-1: none).
   TList ListAt(const QPoint& global, int& index) const;
 
-  app::TCSVMapDialogController& controller_;
+  app::wizards::TCSVMapDialogController& controller_;
   QTreeWidget* lvMap_;
   QTreeWidget* lvF_;
   QPushButton* btnMap_;
@@ -56,10 +56,10 @@ private:
 };
 
 // Runs the form modally for the mapping dialog.
-class QtCSVMapForm : public app::ICSVMapForm {
+class QtCSVMapForm : public app::wizards::ICSVMapForm {
 public:
   explicit QtCSVMapForm(QWidget* parent) : parent_(parent) {}
-  bool ShowModal(app::TCSVMapDialogController& controller) override;
+  bool ShowModal(app::wizards::TCSVMapDialogController& controller) override;
 
 private:
   QWidget* parent_;

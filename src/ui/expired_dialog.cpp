@@ -9,7 +9,7 @@
 
 namespace ui {
 
-using Texts = app::TExpiredDialogTexts;
+using Texts = app::main_window::TExpiredDialogTexts;
 
 TForm_Expired::TForm_Expired(QWidget* parent) : QDialog(parent) {
   setObjectName("Form_Expired");

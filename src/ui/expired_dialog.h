@@ -4,14 +4,14 @@
 
 #include <QDialog>
 
-#include "app/expired_accounts.h"
+#include "app/main_window/expired_accounts.h"
 
 class QListWidget;
 class QPushButton;
 
 namespace ui {
 
-class TForm_Expired : public QDialog, public app::IExpiredDialog {
+class TForm_Expired : public QDialog, public app::main_window::IExpiredDialog {
   Q_OBJECT
 public:
   explicit TForm_Expired(QWidget* parent = nullptr);

@@ -23,9 +23,9 @@ namespace ui {
 
 namespace {
 
-using app::TExportCheck;
-using app::TExportControl;
-using app::TExportDelimiter;
+using app::wizards::TExportCheck;
+using app::wizards::TExportControl;
+using app::wizards::TExportDelimiter;
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 QString AccessibleText(const char* label) {
@@ -46,18 +46,18 @@ constexpr const char* kDelimiterObjectNames[] = {"CommaRadio", "TabRadio", "Semi
 
 } // namespace
 
-TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
+TForm_Export::TForm_Export(app::wizards::TExportWizard& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_Export");
   setModal(true);
-  setWindowTitle(Text(app::kExportCaption));
+  setWindowTitle(Text(app::wizards::kExportCaption));
 
   auto* titlePanel = new QFrame(this);
   titlePanel->setObjectName("TitlePanel");
   titlePanel->setFrameShape(QFrame::StyledPanel);
   titlePanel->setAutoFillBackground(true);
   titlePanel->setBackgroundRole(QPalette::Base);
-  auto* caption = new QLabel(Text(app::kExportCaption), titlePanel);
+  auto* caption = new QLabel(Text(app::wizards::kExportCaption), titlePanel);
   caption->setObjectName("CaptionLabel");
   caption->setAccessibleName(caption->text());
   QFont bold = caption->font();
@@ -74,13 +74,13 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
 
   // Page 0: welcome.
   auto* welcomePage = new QWidget(pages_);
-  auto* welcome = new QLabel(Text(app::kExportWelcome), welcomePage);
+  auto* welcome = new QLabel(Text(app::wizards::kExportWelcome), welcomePage);
   welcome->setObjectName("WelcomeLabel");
   welcome->setAccessibleName(welcome->text());
   QFont large = bold;
   large.setPointSizeF(large.pointSizeF() * 1.4);
   welcome->setFont(large);
-  auto* description = new QLabel(Text(app::kExportDescription), welcomePage);
+  auto* description = new QLabel(Text(app::wizards::kExportDescription), welcomePage);
   description->setObjectName("DescriptionLabel");
   description->setAccessibleName(description->text());
   description->setWordWrap(true);
@@ -111,14 +111,15 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
     return b;
   };
   format_ = new QComboBox(filesPage);
-  for (const char* name : app::kExportFormatNames)
+  for (const char* name : app::wizards::kExportFormatNames)
     format_->addItem(Text(name));
-  addRow(0, app::kExportFormatLabel, format_, "FormatList");
+  addRow(0, app::wizards::kExportFormatLabel, format_, "FormatList");
   outputEdit_ = new QLineEdit(filesPage);
-  addRow(1, app::kExportOutputLabel, outputEdit_, "OutputEdit");
+  addRow(1, app::wizards::kExportOutputLabel, outputEdit_, "OutputEdit");
   auto* browseOutput = addBrowse(1, "OutputBrowseButton", "Browse for the output file");
   templateEdit_ = new QLineEdit(filesPage);
-  QLabel* templateLabel = addRow(2, app::kExportTemplateLabel, templateEdit_, "TemplateEdit");
+  QLabel* templateLabel =
+      addRow(2, app::wizards::kExportTemplateLabel, templateEdit_, "TemplateEdit");
   auto* browseTemplate = addBrowse(2, "TemplateBrowseButton", "Browse for the template file");
   controls_[TExportControl::Template] = {templateEdit_, templateLabel, browseTemplate};
   filesGrid->setRowStretch(3, 1);
@@ -127,15 +128,15 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
 
   // Page 2: delimiter and check boxes.
   auto* settingsPage = new QWidget(pages_);
-  auto* delimiterBox = new QGroupBox(Text(app::kExportDelimiterLabel), settingsPage);
+  auto* delimiterBox = new QGroupBox(Text(app::wizards::kExportDelimiterLabel), settingsPage);
   delimiterBox->setObjectName("DelimiterGroup");
-  delimiterBox->setAccessibleName(Text(app::kExportDelimiterLabel));
+  delimiterBox->setAccessibleName(Text(app::wizards::kExportDelimiterLabel));
   auto* delimiterLayout = new QHBoxLayout(delimiterBox);
   delimiters_ = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
-    auto* r = new QRadioButton(Text(app::kExportDelimiterNames[i]), delimiterBox);
+    auto* r = new QRadioButton(Text(app::wizards::kExportDelimiterNames[i]), delimiterBox);
     r->setObjectName(kDelimiterObjectNames[i]);
-    r->setAccessibleName(AccessibleText(app::kExportDelimiterNames[i]));
+    r->setAccessibleName(AccessibleText(app::wizards::kExportDelimiterNames[i]));
     delimiters_->addButton(r, i);
     delimiterLayout->addWidget(r);
   }
@@ -150,9 +151,9 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
   auto* settingsLayout = new QVBoxLayout(settingsPage);
   settingsLayout->addWidget(delimiterBox);
   for (int i = 0; i < 5; ++i) {
-    auto* c = new QCheckBox(Text(app::kExportCheckNames[i]), settingsPage);
+    auto* c = new QCheckBox(Text(app::wizards::kExportCheckNames[i]), settingsPage);
     c->setObjectName(kCheckObjectNames[i]);
-    c->setAccessibleName(AccessibleText(app::kExportCheckNames[i]));
+    c->setAccessibleName(AccessibleText(app::wizards::kExportCheckNames[i]));
     checks_[kCheckOrder[i]] = c;
     controls_[kCheckControls[i]] = {c};
     settingsLayout->addWidget(c);
@@ -162,7 +163,7 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
 
   // Page 3: the run.
   auto* workingPage = new QWidget(pages_);
-  auto* working = new QLabel(Text(app::kExportWorkingText), workingPage);
+  auto* working = new QLabel(Text(app::wizards::kExportWorkingText), workingPage);
   working->setObjectName("WorkingLabel");
   working->setAccessibleName(working->text());
   progress_ = new QProgressBar(workingPage);
@@ -197,15 +198,18 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
     controls_[control] = {b};
     return b;
   };
-  auto* help = addButton(app::kExportHelpButton, "HelpButton", "Help", TExportControl::Help);
+  auto* help =
+      addButton(app::wizards::kExportHelpButton, "HelpButton", "Help", TExportControl::Help);
   help->setAutoDefault(false);
   buttons->addStretch();
-  auto* back = addButton(app::kExportBackButton, "BackButton", "Back", TExportControl::Back);
-  auto* next = addButton(app::kExportNextButton, "NextButton", "Next", TExportControl::Next);
-  auto* cancel =
-      addButton(app::kExportCancelButton, "CancelButton", "Cancel", TExportControl::Cancel);
-  auto* finish =
-      addButton(app::kExportFinishButton, "FinishButton", "Finish", TExportControl::Finish);
+  auto* back =
+      addButton(app::wizards::kExportBackButton, "BackButton", "Back", TExportControl::Back);
+  auto* next =
+      addButton(app::wizards::kExportNextButton, "NextButton", "Next", TExportControl::Next);
+  auto* cancel = addButton(app::wizards::kExportCancelButton, "CancelButton", "Cancel",
+                           TExportControl::Cancel);
+  auto* finish = addButton(app::wizards::kExportFinishButton, "FinishButton", "Finish",
+                           TExportControl::Finish);
   next->setDefault(true);
   finish->setDefault(true);
   controls_[TExportControl::TitlePanel] = {titlePanel};
@@ -229,13 +233,13 @@ TForm_Export::TForm_Export(app::TExportWizard& controller, QWidget* parent)
   connect(format_, &QComboBox::currentIndexChanged, this, [this] { controller_.FormatChanged(); });
 }
 
-void TForm_Export::ShowPage(app::TExportPage page, const std::string& title) {
+void TForm_Export::ShowPage(app::wizards::TExportPage page, const std::string& title) {
   pages_->setCurrentIndex(static_cast<int>(page));
   title_->setText(QString::fromStdString(title));
   title_->setAccessibleName(title_->text());
   switch (page) {
-  case app::TExportPage::Files: format_->setFocus(); break;
-  case app::TExportPage::Settings: {
+  case app::wizards::TExportPage::Files: format_->setFocus(); break;
+  case app::wizards::TExportPage::Settings: {
     QAbstractButton* chosen = delimiters_->checkedButton();
     if (chosen && chosen->isEnabled())
       chosen->setFocus();
@@ -243,18 +247,18 @@ void TForm_Export::ShowPage(app::TExportPage page, const std::string& title) {
       checks_.at(TExportCheck::IncludePass)->setFocus();
     break;
   }
-  case app::TExportPage::Welcome:
-  case app::TExportPage::Working:
-  case app::TExportPage::Ready: break;
+  case app::wizards::TExportPage::Welcome:
+  case app::wizards::TExportPage::Working:
+  case app::wizards::TExportPage::Ready: break;
   }
 }
 
-void TForm_Export::SetEnabled(app::TExportControl control, bool enabled) {
+void TForm_Export::SetEnabled(app::wizards::TExportControl control, bool enabled) {
   for (QWidget* w : controls_.at(control))
     w->setEnabled(enabled);
 }
 
-void TForm_Export::SetVisible(app::TExportControl control, bool visible) {
+void TForm_Export::SetVisible(app::wizards::TExportControl control, bool visible) {
   for (QWidget* w : controls_.at(control))
     w->setVisible(visible);
 }
@@ -272,11 +276,11 @@ void TForm_Export::SetTemplateFile(const std::string& path) {
   templateEdit_->setText(QString::fromStdString(path));
 }
 
-app::TExportDelimiter TForm_Export::Delimiter() const {
+app::wizards::TExportDelimiter TForm_Export::Delimiter() const {
   const int id = delimiters_->checkedId();
   return id < 0 ? TExportDelimiter::Comma : static_cast<TExportDelimiter>(id);
 }
-void TForm_Export::SetDelimiter(app::TExportDelimiter delimiter) {
+void TForm_Export::SetDelimiter(app::wizards::TExportDelimiter delimiter) {
   delimiters_->button(static_cast<int>(delimiter))->setChecked(true);
 }
 std::string TForm_Export::OtherDelimiter() const { return otherEdit_->text().toStdString(); }
@@ -284,16 +288,18 @@ void TForm_Export::SetOtherDelimiter(const std::string& text) {
   otherEdit_->setText(QString::fromStdString(text));
 }
 
-bool TForm_Export::Checked(app::TExportCheck check) const { return checks_.at(check)->isChecked(); }
-void TForm_Export::SetChecked(app::TExportCheck check, bool checked) {
+bool TForm_Export::Checked(app::wizards::TExportCheck check) const {
+  return checks_.at(check)->isChecked();
+}
+void TForm_Export::SetChecked(app::wizards::TExportCheck check, bool checked) {
   checks_.at(check)->setChecked(checked);
 }
 
-void TForm_Export::Focus(app::TExportField field) {
+void TForm_Export::Focus(app::wizards::TExportField field) {
   switch (field) {
-  case app::TExportField::None: return;
-  case app::TExportField::OutputFile: outputEdit_->setFocus(); return;
-  case app::TExportField::OtherDelimiter: otherEdit_->setFocus(); return;
+  case app::wizards::TExportField::None: return;
+  case app::wizards::TExportField::OutputFile: outputEdit_->setFocus(); return;
+  case app::wizards::TExportField::OtherDelimiter: otherEdit_->setFocus(); return;
   }
 }
 
@@ -320,7 +326,7 @@ void TForm_Export::SetBusy(bool busy) {
 void TForm_Export::ProcessEvents() { QApplication::processEvents(); }
 
 void TForm_Export::Close() {
-  if (controller_.Page() == app::TExportPage::Ready)
+  if (controller_.Page() == app::wizards::TExportPage::Ready)
     accept();
   else
     QDialog::reject();
@@ -339,8 +345,10 @@ void TForm_Export::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-bool RunExportWizard(app::TExportStart start, TExportWizardServices services, QWidget* parent) {
-  app::TExportWizard wizard(std::move(start), services.Ask, services.Files, services.Clock);
+bool RunExportWizard(app::wizards::TExportStart start, TExportWizardServices services,
+                     QWidget* parent) {
+  app::wizards::TExportWizard wizard(std::move(start), services.Ask, services.Files,
+                                     services.Clock);
   wizard.ShowHelp = std::move(services.ShowHelp);
   TForm_Export form(wizard, parent);
   return form.exec() == QDialog::Accepted;

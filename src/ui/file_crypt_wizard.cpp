@@ -25,7 +25,7 @@ namespace ui {
 
 namespace {
 
-using app::TCryptControl;
+using app::wizards::TCryptControl;
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 QString AccessibleText(const char* label) {
@@ -36,7 +36,7 @@ constexpr int kProgressSteps = 1000;
 
 } // namespace
 
-TForm_FileCrypt::TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* parent)
+TForm_FileCrypt::TForm_FileCrypt(app::wizards::TFileCryptWizard& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_FileCrypt");
   setModal(true);
@@ -102,8 +102,10 @@ TForm_FileCrypt::TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* par
   auto* filesGrid = new QGridLayout(filesPage);
   sourceEdit_ = new QLineEdit(filesPage);
   targetEdit_ = new QLineEdit(filesPage);
-  addField(filesGrid, 0, app::kCryptSourceLabel, sourceEdit_, "SourceEdit", TCryptControl::Source);
-  addField(filesGrid, 1, app::kCryptTargetLabel, targetEdit_, "TargetEdit", TCryptControl::Target);
+  addField(filesGrid, 0, app::wizards::kCryptSourceLabel, sourceEdit_, "SourceEdit",
+           TCryptControl::Source);
+  addField(filesGrid, 1, app::wizards::kCryptTargetLabel, targetEdit_, "TargetEdit",
+           TCryptControl::Target);
   auto* browseSource = addBrowse(filesGrid, 0, filesPage, "SourceBrowseButton",
                                  "Browse for the input file", TCryptControl::SourceBrowse);
   auto* browseTarget = addBrowse(filesGrid, 1, filesPage, "TargetBrowseButton",
@@ -122,11 +124,11 @@ TForm_FileCrypt::TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* par
   algorithm_ = new QComboBox(settingsPage);
   for (const char* name : tw::kAlgorithmNames)
     algorithm_->addItem(Text(name));
-  addField(settingsGrid, 0, app::kCryptPassphraseLabel, passphraseEdit_, "PassphraseEdit",
+  addField(settingsGrid, 0, app::wizards::kCryptPassphraseLabel, passphraseEdit_, "PassphraseEdit",
            TCryptControl::Passphrase);
-  addField(settingsGrid, 1, app::kCryptVerificationLabel, verificationEdit_, "VerificationEdit",
-           TCryptControl::Verification);
-  addField(settingsGrid, 2, app::kCryptAlgorithmLabel, algorithm_, "AlgorithmList",
+  addField(settingsGrid, 1, app::wizards::kCryptVerificationLabel, verificationEdit_,
+           "VerificationEdit", TCryptControl::Verification);
+  addField(settingsGrid, 2, app::wizards::kCryptAlgorithmLabel, algorithm_, "AlgorithmList",
            TCryptControl::Algorithm);
   settingsGrid->setRowStretch(3, 1);
   settingsGrid->setColumnStretch(1, 1);
@@ -146,7 +148,7 @@ TForm_FileCrypt::TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* par
 
   // Page 4: done.
   auto* finishPage = new QWidget(pages_);
-  auto* finished = new QLabel(Text(app::kCryptFinishedText), finishPage);
+  auto* finished = new QLabel(Text(app::wizards::kCryptFinishedText), finishPage);
   finished->setObjectName("FinishedLabel");
   finished->setAccessibleName(finished->text());
   finished->setWordWrap(true);
@@ -166,12 +168,12 @@ TForm_FileCrypt::TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* par
     controls_[control] = {b};
     return b;
   };
-  auto* back = addButton(app::kCryptBackButton, "BackButton", "Back", TCryptControl::Back);
-  auto* next = addButton(app::kCryptNextButton, "NextButton", "Next", TCryptControl::Next);
+  auto* back = addButton(app::wizards::kCryptBackButton, "BackButton", "Back", TCryptControl::Back);
+  auto* next = addButton(app::wizards::kCryptNextButton, "NextButton", "Next", TCryptControl::Next);
   auto* cancel =
-      addButton(app::kCryptCancelButton, "CancelButton", "Cancel", TCryptControl::Cancel);
+      addButton(app::wizards::kCryptCancelButton, "CancelButton", "Cancel", TCryptControl::Cancel);
   auto* finish =
-      addButton(app::kCryptFinishButton, "FinishButton", "Finish", TCryptControl::Finish);
+      addButton(app::wizards::kCryptFinishButton, "FinishButton", "Finish", TCryptControl::Finish);
   next->setDefault(true);
   finish->setDefault(true);
   controls_[TCryptControl::HeadingPanel] = {headingPanel};
@@ -219,12 +221,12 @@ void TForm_FileCrypt::ShowPage(tw::TCryptPage page, const std::string& heading) 
   }
 }
 
-void TForm_FileCrypt::SetEnabled(app::TCryptControl control, bool enabled) {
+void TForm_FileCrypt::SetEnabled(app::wizards::TCryptControl control, bool enabled) {
   for (QWidget* w : controls_.at(control))
     w->setEnabled(enabled);
 }
 
-void TForm_FileCrypt::SetVisible(app::TCryptControl control, bool visible) {
+void TForm_FileCrypt::SetVisible(app::wizards::TCryptControl control, bool visible) {
   for (QWidget* w : controls_.at(control))
     w->setVisible(visible);
 }
@@ -288,18 +290,19 @@ void TForm_FileCrypt::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-int RunFileCryptWizard(const app::TFileCryptStart& start, lx::IAsk& ask, app::IFileDialogs& files,
-                       app::ICryptRunner& runner, QWidget* parent) {
-  app::TFileCryptWizard wizard(start, ask, files, runner);
+int RunFileCryptWizard(const app::wizards::TFileCryptStart& start, lx::IAsk& ask,
+                       app::documents::IFileDialogs& files, app::wizards::ICryptRunner& runner,
+                       QWidget* parent) {
+  app::wizards::TFileCryptWizard wizard(start, ask, files, runner);
   TForm_FileCrypt form(wizard, parent);
   return form.exec() == QDialog::Accepted ? 0 : 1;
 }
 
-int RunFileCryptWizard(const app::TFileCryptStart& start, QWidget* parent) {
+int RunFileCryptWizard(const app::wizards::TFileCryptStart& start, QWidget* parent) {
   platform::QtAsk ask(parent);
   platform::QtFileDialogs files(parent);
   platform::QtCryptRunner runner;
-  app::TFileCryptWizard wizard(start, ask, files, runner);
+  app::wizards::TFileCryptWizard wizard(start, ask, files, runner);
   TForm_FileCrypt form(wizard, parent);
   // Messages belong to the wizard's window, above it.
   ask.SetParent(&form);

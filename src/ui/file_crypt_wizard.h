@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <map>
 
-#include "app/file_crypt_wizard.h"
+#include "app/wizards/file_crypt_wizard.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,16 +14,16 @@ class QStackedWidget;
 
 namespace ui {
 
-class TForm_FileCrypt : public QDialog, public app::IFileCryptView {
+class TForm_FileCrypt : public QDialog, public app::wizards::IFileCryptView {
   Q_OBJECT
 public:
-  TForm_FileCrypt(app::TFileCryptWizard& controller, QWidget* parent = nullptr);
+  TForm_FileCrypt(app::wizards::TFileCryptWizard& controller, QWidget* parent = nullptr);
 
   void SetTexts(const std::string& caption, const std::string& welcome,
                 const std::string& description) override;
   void ShowPage(tw::TCryptPage page, const std::string& heading) override;
-  void SetEnabled(app::TCryptControl control, bool enabled) override;
-  void SetVisible(app::TCryptControl control, bool visible) override;
+  void SetEnabled(app::wizards::TCryptControl control, bool enabled) override;
+  void SetVisible(app::wizards::TCryptControl control, bool visible) override;
   std::string Source() const override;
   void SetSource(const std::string& path) override;
   std::string Target() const override;
@@ -44,7 +44,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  app::TFileCryptWizard& controller_;
+  app::wizards::TFileCryptWizard& controller_;
   QLabel* title_;
   QLabel* heading_;
   QLabel* welcome_;
@@ -57,14 +57,15 @@ private:
   QComboBox* algorithm_;
   QProgressBar* progress_;
   // Each control with the label that goes with it, which follows its state.
-  std::map<app::TCryptControl, std::vector<QWidget*>> controls_;
+  std::map<app::wizards::TCryptControl, std::vector<QWidget*>> controls_;
 };
 
 // Shows the wizard modally and returns when it closes: 0 when it ended with "Finish" after a run,
 // 1 otherwise. Messages go to message boxes, the engine runs on a worker thread.
-int RunFileCryptWizard(const app::TFileCryptStart& start, QWidget* parent = nullptr);
+int RunFileCryptWizard(const app::wizards::TFileCryptStart& start, QWidget* parent = nullptr);
 // The same with the messages, file dialogs and engine runner given.
-int RunFileCryptWizard(const app::TFileCryptStart& start, lx::IAsk& ask, app::IFileDialogs& files,
-                       app::ICryptRunner& runner, QWidget* parent = nullptr);
+int RunFileCryptWizard(const app::wizards::TFileCryptStart& start, lx::IAsk& ask,
+                       app::documents::IFileDialogs& files, app::wizards::ICryptRunner& runner,
+                       QWidget* parent = nullptr);
 
 } // namespace ui

@@ -12,7 +12,7 @@
 
 namespace ui {
 
-using Texts = app::TFilterDialogController;
+using Texts = app::main_window::TFilterDialogController;
 
 TForm_Filter::TForm_Filter(const tw::TCategoryTable& categories, lx::IAsk& ask, QWidget* parent)
     : QDialog(parent), categories_(categories), ask_(ask) {
@@ -58,14 +58,14 @@ TForm_Filter::TForm_Filter(const tw::TCategoryTable& categories, lx::IAsk& ask, 
   resize(320, 480);
 }
 
-void TForm_Filter::Load(const app::TCategoryFilter& filter) {
+void TForm_Filter::Load(const app::main_window::TCategoryFilter& filter) {
   for (int i = 0; i < list_->count(); ++i)
     list_->item(i)->setCheckState(filter[static_cast<std::size_t>(i)] ? Qt::Checked
                                                                       : Qt::Unchecked);
 }
 
-app::TCategoryFilter TForm_Filter::Checked() const {
-  app::TCategoryFilter filter{};
+app::main_window::TCategoryFilter TForm_Filter::Checked() const {
+  app::main_window::TCategoryFilter filter{};
   for (int i = 0; i < list_->count() && i < tw::kCategoryCount; ++i)
     filter[static_cast<std::size_t>(i)] = list_->item(i)->checkState() == Qt::Checked;
   return filter;
@@ -75,7 +75,7 @@ void TForm_Filter::Ok() {
   if (Texts(Checked()).Accept(ask_)) accept();
 }
 
-bool TForm_Filter::Run(app::TCategoryFilter& filter) {
+bool TForm_Filter::Run(app::main_window::TCategoryFilter& filter) {
   // The names and icons of the file open now.
   list_->clear();
   for (int i = 0; i < tw::kCategoryCount; ++i) {

@@ -3,24 +3,24 @@
 
 #include <QDialog>
 
-#include "app/category_filter.h"
+#include "app/main_window/category_filter.h"
 
 class QListWidget;
 
 namespace ui {
 
-class TForm_Filter : public QDialog, public app::IFilterDialog {
+class TForm_Filter : public QDialog, public app::main_window::IFilterDialog {
   Q_OBJECT
 public:
   TForm_Filter(const tw::TCategoryTable& categories, lx::IAsk& ask, QWidget* parent = nullptr);
 
-  bool Run(app::TCategoryFilter& filter) override;
+  bool Run(app::main_window::TCategoryFilter& filter) override;
 
   QListWidget* Categories() const { return list_; }
 
 private:
-  void Load(const app::TCategoryFilter& filter);
-  app::TCategoryFilter Checked() const;
+  void Load(const app::main_window::TCategoryFilter& filter);
+  app::main_window::TCategoryFilter Checked() const;
   void Ok();
 
   const tw::TCategoryTable& categories_;

@@ -16,7 +16,7 @@
 namespace ui {
 namespace {
 
-using Texts = app::TFindDialogController;
+using Texts = app::main_window::TFindDialogController;
 
 QString AccessibleText(const char* caption) {
   QString s = QString::fromUtf8(caption);
@@ -72,8 +72,10 @@ TForm_Find::TForm_Find(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {find_, findAll_, close})
     b->setAccessibleName(AccessibleText(b->text().toUtf8().constData()));
   find_->setDefault(true);
-  connect(find_, &QPushButton::clicked, this, [this] { End(app::TFindDialogEnd::Find); });
-  connect(findAll_, &QPushButton::clicked, this, [this] { End(app::TFindDialogEnd::FindAll); });
+  connect(find_, &QPushButton::clicked, this,
+          [this] { End(app::main_window::TFindDialogEnd::Find); });
+  connect(findAll_, &QPushButton::clicked, this,
+          [this] { End(app::main_window::TFindDialogEnd::FindAll); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(text_, &QLineEdit::textChanged, this, [this] { Refresh(); });
   connect(searchAll_, &QCheckBox::toggled, this, [this] { Refresh(); });
@@ -95,7 +97,7 @@ TForm_Find::TForm_Find(QWidget* parent) : QDialog(parent) {
   layout->addLayout(body);
 }
 
-void TForm_Find::Load(const app::TFindDialogController& state) {
+void TForm_Find::Load(const app::main_window::TFindDialogController& state) {
   text_->setText(platform::FromAnsi(state.Text));
   entireScope_->setChecked(state.Options.EntireScope);
   wrapAround_->setChecked(state.Options.WrapAround);
@@ -106,7 +108,7 @@ void TForm_Find::Load(const app::TFindDialogController& state) {
   Refresh();
 }
 
-void TForm_Find::Store(app::TFindDialogController& state) const {
+void TForm_Find::Store(app::main_window::TFindDialogController& state) const {
   state.Text = platform::ToAnsi(text_->text()).value_or(lx::AnsiString());
   state.Options.EntireScope = entireScope_->isChecked();
   state.Options.WrapAround = wrapAround_->isChecked();
@@ -117,7 +119,7 @@ void TForm_Find::Store(app::TFindDialogController& state) const {
 }
 
 void TForm_Find::Refresh() {
-  app::TFindDialogController state({}, {});
+  app::main_window::TFindDialogController state({}, {});
   Store(state);
   find_->setEnabled(state.FindEnabled());
   findAll_->setEnabled(state.FindEnabled());
@@ -125,18 +127,19 @@ void TForm_Find::Refresh() {
     b->setEnabled(state.FieldBoxesEnabled());
 }
 
-void TForm_Find::End(app::TFindDialogEnd end) {
+void TForm_Find::End(app::main_window::TFindDialogEnd end) {
   end_ = end;
   accept();
 }
 
-app::TFindDialogEnd TForm_Find::Run(lx::AnsiString& text, app::TFindOptions& options) {
-  app::TFindDialogController state(text, options);
+app::main_window::TFindDialogEnd TForm_Find::Run(lx::AnsiString& text,
+                                                 app::configuration::TFindOptions& options) {
+  app::main_window::TFindDialogController state(text, options);
   Load(state);
   text_->selectAll();
   text_->setFocus();
-  end_ = app::TFindDialogEnd::Close;
-  if (exec() != QDialog::Accepted) return app::TFindDialogEnd::Close;
+  end_ = app::main_window::TFindDialogEnd::Close;
+  if (exec() != QDialog::Accepted) return app::main_window::TFindDialogEnd::Close;
   Store(state);
   text = state.Text;
   options = state.Options;

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <array>
 
-#include "app/find.h"
+#include "app/main_window/find.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -12,18 +12,19 @@ class QPushButton;
 
 namespace ui {
 
-class TForm_Find : public QDialog, public app::IFindDialog {
+class TForm_Find : public QDialog, public app::main_window::IFindDialog {
   Q_OBJECT
 public:
   explicit TForm_Find(QWidget* parent = nullptr);
 
-  app::TFindDialogEnd Run(lx::AnsiString& text, app::TFindOptions& options) override;
+  app::main_window::TFindDialogEnd Run(lx::AnsiString& text,
+                                       app::configuration::TFindOptions& options) override;
 
 private:
-  void Load(const app::TFindDialogController& state);
-  void Store(app::TFindDialogController& state) const;
+  void Load(const app::main_window::TFindDialogController& state);
+  void Store(app::main_window::TFindDialogController& state) const;
   void Refresh();
-  void End(app::TFindDialogEnd end);
+  void End(app::main_window::TFindDialogEnd end);
 
   QLineEdit* text_;
   QCheckBox* entireScope_;
@@ -33,7 +34,7 @@ private:
   std::array<QCheckBox*, 4> lookIn_{};
   QPushButton* find_;
   QPushButton* findAll_;
-  app::TFindDialogEnd end_ = app::TFindDialogEnd::Close;
+  app::main_window::TFindDialogEnd end_ = app::main_window::TFindDialogEnd::Close;
 };
 
 } // namespace ui

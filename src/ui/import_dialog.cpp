@@ -56,11 +56,11 @@ void ShowText(QComboBox* box, const std::string& text) {
 
 } // namespace
 
-TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
+TForm_Import::TForm_Import(lx::IAsk& ask, app::documents::IFileDialogs& files,
                            const tw::TCategoryTable& categories, const std::string& optionsFileName,
                            const std::string& programFolder, QWidget* parent)
     : QDialog(parent), files_(files) {
-  using C = app::TImportController;
+  using C = app::wizards::TImportController;
   setObjectName("Form_Import");
   setWindowTitle(C::kCaption);
   setAccessibleName(windowTitle());
@@ -73,12 +73,12 @@ TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
   recognised_->setAccessibleName("Recognised export");
 
   mapForm_ = std::make_unique<QtCSVMapForm>(this);
-  app::TCSVMapDialogSettings mapSettings;
+  app::wizards::TCSVMapDialogSettings mapSettings;
   mapSettings.HelpContext = C::kDateHelpContext;
   mapSettings.ShowHelp = [this](int context) {
     if (OnHelp) OnHelp(context);
   };
-  mapDialog_ = std::make_unique<app::TCSVMapDialog>(*mapForm_, ask, files, mapSettings);
+  mapDialog_ = std::make_unique<app::wizards::TCSVMapDialog>(*mapForm_, ask, files, mapSettings);
   // The controller reads the options as it is made and shows them through this view: the
   // controls must exist by then, so the boxes are filled from its entries right after.
   delimiter_ = new QComboBox(this);
@@ -98,8 +98,8 @@ TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
   help_ = Button(C::kHelp, this);
 
   showing_ = true;
-  controller_ = std::make_unique<app::TImportController>(ask, *this, *mapDialog_, categories,
-                                                         optionsFileName, programFolder);
+  controller_ = std::make_unique<app::wizards::TImportController>(
+      ask, *this, *mapDialog_, categories, optionsFileName, programFolder);
   auto fill = [](QComboBox* box, const std::vector<std::string>& entries, bool editable,
                  const char* name) {
     box->setEditable(editable);
@@ -184,10 +184,11 @@ TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
   connect(category_, &QComboBox::currentIndexChanged, this, [this, &controls](int index) {
     if (!showing_ && index >= 0) controls.DefaultCategory = index;
   });
-  for (auto [box, field] : {std::pair{enforce_, &app::TImportControls::EnforceQuotingRules},
-                            std::pair{keepWhite_, &app::TImportControls::KeepWhiteSpace},
-                            std::pair{skipFirst_, &app::TImportControls::SkipFirstLine},
-                            std::pair{otherColumns_, &app::TImportControls::OtherColumnsToMemo}})
+  for (auto [box, field] :
+       {std::pair{enforce_, &app::wizards::TImportControls::EnforceQuotingRules},
+        std::pair{keepWhite_, &app::wizards::TImportControls::KeepWhiteSpace},
+        std::pair{skipFirst_, &app::wizards::TImportControls::SkipFirstLine},
+        std::pair{otherColumns_, &app::wizards::TImportControls::OtherColumnsToMemo}})
     connect(box, &QCheckBox::toggled, this, [this, &controls, field](bool on) {
       if (!showing_) controls.*field = on;
     });
@@ -199,7 +200,7 @@ TForm_Import::TForm_Import(lx::IAsk& ask, app::IFileDialogs& files,
           [this] { Command([this] { controller_->Finish(); }); });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(help_, &QPushButton::clicked, this, [this] {
-    if (OnHelp) OnHelp(app::TImportController::kHelpContext);
+    if (OnHelp) OnHelp(app::wizards::TImportController::kHelpContext);
   });
 
   ShowControls();
@@ -233,8 +234,8 @@ void TForm_Import::CommitSourceName() {
 }
 
 void TForm_Import::Browse() {
-  app::TFileDialogRequest request;
-  request.Filter = app::TImportController::kFileFilter;
+  app::documents::TFileDialogRequest request;
+  request.Filter = app::wizards::TImportController::kFileFilter;
   request.InitialFolder = controller_->InitialFolder();
   request.FileName = controller_->Controls().SourceFileName;
   request.MustExist = true;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/csv_map_dialog_controller.h"
-#include "app/file_dialogs.h"
-#include "app/import_controller.h"
+#include "app/documents/file_dialogs.h"
+#include "app/wizards/csv_map_dialog_controller.h"
+#include "app/wizards/import_controller.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,17 +21,17 @@ namespace ui {
 
 class QtCSVMapForm;
 
-class TForm_Import : public QDialog, public app::IImportView {
+class TForm_Import : public QDialog, public app::wizards::IImportView {
   Q_OBJECT
 public:
   // `optionsFileName` keeps the import settings; `programFolder` is the chooser's first folder
   // until a file was imported from somewhere.
-  TForm_Import(lx::IAsk& ask, app::IFileDialogs& files, const tw::TCategoryTable& categories,
-               const std::string& optionsFileName, const std::string& programFolder,
-               QWidget* parent = nullptr);
+  TForm_Import(lx::IAsk& ask, app::documents::IFileDialogs& files,
+               const tw::TCategoryTable& categories, const std::string& optionsFileName,
+               const std::string& programFolder, QWidget* parent = nullptr);
   ~TForm_Import() override;
 
-  app::TImportController& Controller() { return *controller_; }
+  app::wizards::TImportController& Controller() { return *controller_; }
   // Shows the window modally; true when a run imported accounts.
   bool Run();
   // Help for a context of this window or its mapping dialog; nothing happens without one.
@@ -69,9 +69,9 @@ private:
   void Command(const std::function<void()>& command);
 
   std::unique_ptr<QtCSVMapForm> mapForm_;
-  std::unique_ptr<app::TCSVMapDialog> mapDialog_;
-  std::unique_ptr<app::TImportController> controller_;
-  app::IFileDialogs& files_;
+  std::unique_ptr<app::wizards::TCSVMapDialog> mapDialog_;
+  std::unique_ptr<app::wizards::TImportController> controller_;
+  app::documents::IFileDialogs& files_;
   bool showing_ = false;
   int busy_ = 0;
 

@@ -48,20 +48,20 @@ TForm_Information::TForm_Information(QWidget* parent) : QDialog(parent) {
   setMinimumWidth(420);
 }
 
-void TForm_Information::Show(const std::vector<app::TInformationRow>& rows) {
+void TForm_Information::Show(const std::vector<app::main_window::TInformationRow>& rows) {
   delete rows_;
   rows_ = new QWidget(this);
   auto* rowsLayout = new QVBoxLayout(rows_);
   rowsLayout->setContentsMargins(0, 0, 0, 0);
-  std::map<app::TInformationGroup, QFormLayout*> groups;
-  for (auto [group, title] : {std::pair{app::TInformationGroup::General, "General"},
-                              std::pair{app::TInformationGroup::Extra, "Extra"}}) {
+  std::map<app::main_window::TInformationGroup, QFormLayout*> groups;
+  for (auto [group, title] : {std::pair{app::main_window::TInformationGroup::General, "General"},
+                              std::pair{app::main_window::TInformationGroup::Extra, "Extra"}}) {
     auto* box = new QGroupBox(title, rows_);
     box->setAccessibleName(title);
     groups[group] = new QFormLayout(box);
     rowsLayout->addWidget(box);
   }
-  for (const app::TInformationRow& row : rows) {
+  for (const app::main_window::TInformationRow& row : rows) {
     const QString value = QString::fromStdString(row.Value);
     QWidget* shown;
     if (IsField(row.Label)) {

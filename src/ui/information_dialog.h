@@ -3,18 +3,18 @@
 
 #include <QDialog>
 
-#include "app/file_information.h"
+#include "app/main_window/file_information.h"
 
 class QVBoxLayout;
 
 namespace ui {
 
-class TForm_Information : public QDialog, public app::IInformationDialog {
+class TForm_Information : public QDialog, public app::main_window::IInformationDialog {
   Q_OBJECT
 public:
   explicit TForm_Information(QWidget* parent = nullptr);
 
-  void Show(const std::vector<app::TInformationRow>& rows) override;
+  void Show(const std::vector<app::main_window::TInformationRow>& rows) override;
 
   // The value shown for a label ("Records:"), or null.
   QWidget* Value(const char* label) const;

@@ -26,8 +26,9 @@
 
 namespace ui {
 
-TMainDialogs::TMainDialogs(QWidget* window, app::OptionsStore& options, lx::IAsk* ask,
-                           TMainWindowServices services, std::function<void()> showUserGuide,
+TMainDialogs::TMainDialogs(QWidget* window, app::configuration::OptionsStore& options,
+                           lx::IAsk* ask, TMainWindowServices services,
+                           std::function<void()> showUserGuide,
                            std::function<bool()> balloonsSupported)
     : window_(window), options_(options), s_(services), showUserGuide_(std::move(showUserGuide)),
       balloonsSupported_(std::move(balloonsSupported)), ask_(ask) {
@@ -35,8 +36,8 @@ TMainDialogs::TMainDialogs(QWidget* window, app::OptionsStore& options, lx::IAsk
     ownAsk_ = std::make_unique<platform::QtAsk>(window);
     ask_ = ownAsk_.get();
   }
-  app::TTallowinOptions& o = options_.Options;
-  const app::ProgramFiles& files = options_.Files();
+  app::configuration::TTallowinOptions& o = options_.Options;
+  const app::configuration::ProgramFiles& files = options_.Files();
   random_ = std::make_unique<lx::TStdRandom>();
   if (!s_.FileDialogs) {
     ownFileDialogs_ = std::make_unique<platform::QtFileDialogs>(window);
@@ -73,7 +74,7 @@ TMainDialogs::TMainDialogs(QWidget* window, app::OptionsStore& options, lx::IAsk
 
 TMainDialogs::~TMainDialogs() = default;
 
-app::TMainWindowDialogs TMainDialogs::ForParts() {
+app::main_window::TMainWindowDialogs TMainDialogs::ForParts() {
   return {*ask_,
           *s_.Prompt,
           *s_.FileDialogs,
@@ -89,11 +90,12 @@ app::TMainWindowDialogs TMainDialogs::ForParts() {
           *ticker_};
 }
 
-app::IAccountEditor& TMainDialogs::AccountEditor(const tw::TCategoryTable& categories) {
+app::main_window::IAccountEditor&
+TMainDialogs::AccountEditor(const tw::TCategoryTable& categories) {
   if (!s_.AccountEditor) {
     secretRandom_ = std::make_unique<lx::TSystemRandom>();
     randomPassDialog_ = std::make_unique<QtRandomPassDialog>(*secretRandom_, *ask_, window_);
-    editorGenerator_ = std::make_unique<app::TEditorGenerator>(*randomPassDialog_);
+    editorGenerator_ = std::make_unique<app::forms::TEditorGenerator>(*randomPassDialog_);
     ownAccountEditor_ = std::make_unique<QtAccountEditor>(categories, *ask_, editorGenerator_.get(),
                                                           options_.Files().MruFileName, window_);
     s_.AccountEditor = ownAccountEditor_.get();
@@ -101,14 +103,15 @@ app::IAccountEditor& TMainDialogs::AccountEditor(const tw::TCategoryTable& categ
   return *s_.AccountEditor;
 }
 
-app::IFilterDialog& TMainDialogs::FilterDialog(const tw::TCategoryTable& categories) {
+app::main_window::IFilterDialog& TMainDialogs::FilterDialog(const tw::TCategoryTable& categories) {
   if (!filterDialog_) filterDialog_ = std::make_unique<TForm_Filter>(categories, *ask_, window_);
   return *filterDialog_;
 }
 
-void TMainDialogs::RunImportDialog(const tw::TCategoryTable& categories,
-                                   const std::function<void(app::TImportController&)>& connect) {
-  const app::ProgramFiles& files = options_.Files();
+void TMainDialogs::RunImportDialog(
+    const tw::TCategoryTable& categories,
+    const std::function<void(app::wizards::TImportController&)>& connect) {
+  const app::configuration::ProgramFiles& files = options_.Files();
   TForm_Import form(*ask_, *s_.FileDialogs, categories, files.OptionsFileName, files.ProgramFolder,
                     window_);
   connect(form.Controller());
@@ -116,13 +119,13 @@ void TMainDialogs::RunImportDialog(const tw::TCategoryTable& categories,
   form.Run();
 }
 
-void TMainDialogs::RunExportWizard(app::TExportStart start) {
+void TMainDialogs::RunExportWizard(app::wizards::TExportStart start) {
   ui::RunExportWizard(
       std::move(start),
       {*ask_, *s_.FileDialogs, lx::CurrentClock(), [this](int) { showUserGuide_(); }}, window_);
 }
 
-void TMainDialogs::RunFileCryptWizard(const app::TFileCryptStart& start) {
+void TMainDialogs::RunFileCryptWizard(const app::wizards::TFileCryptStart& start) {
   ui::RunFileCryptWizard(start, window_);
 }
 

@@ -35,7 +35,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "app/recent_files.h"
+#include "app/documents/recent_files.h"
 #include "lx/error.h"
 #include "lx/version.h"
 #include "platform/font_convert.h"
@@ -52,7 +52,7 @@ static void InitUiResources() { Q_INIT_RESOURCE(tallowin_ui); }
 
 namespace ui {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
 namespace {
 
@@ -101,25 +101,28 @@ private:
 };
 
 TForm_Main::TForm_Main(QWidget* parent)
-    : TForm_Main(std::make_unique<app::OptionsStore>(app::ProgramFiles{}, std::string()), nullptr,
-                 parent, {}, {}) {}
+    : TForm_Main(std::make_unique<app::configuration::OptionsStore>(
+                     app::configuration::ProgramFiles{}, std::string()),
+                 nullptr, parent, {}, {}) {}
 
-TForm_Main::TForm_Main(app::ProgramFiles files, lx::IAsk* ask, QWidget* parent,
+TForm_Main::TForm_Main(app::configuration::ProgramFiles files, lx::IAsk* ask, QWidget* parent,
                        TMainWindowServices services)
-    : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
-                                                     platform::ProgramForExtension(".html", true)),
+    : TForm_Main(std::make_unique<app::configuration::OptionsStore>(
+                     std::move(files), platform::ProgramForExtension(".html", true)),
                  ask, parent, services, {}) {}
 
-TForm_Main::TForm_Main(app::ProgramFiles files, app::TCommandLine commandLine)
-    : TForm_Main(std::make_unique<app::OptionsStore>(std::move(files),
-                                                     platform::ProgramForExtension(".html", true)),
+TForm_Main::TForm_Main(app::configuration::ProgramFiles files,
+                       app::main_window::TCommandLine commandLine)
+    : TForm_Main(std::make_unique<app::configuration::OptionsStore>(
+                     std::move(files), platform::ProgramForExtension(".html", true)),
                  nullptr, nullptr, {}, std::move(commandLine)) {
   // A child of the window: it ends with it.
   new platform::TSessionLockWatch([this] { Idle().TimeOut(); }, this);
 }
 
-TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
-                       TMainWindowServices services, app::TCommandLine commandLine)
+TForm_Main::TForm_Main(std::unique_ptr<app::configuration::OptionsStore> options, lx::IAsk* ask,
+                       QWidget* parent, TMainWindowServices services,
+                       app::main_window::TCommandLine commandLine)
     : QMainWindow(parent), options_(std::move(options)) {
   InitUiResources();
   setObjectName("Form_Main");
@@ -135,17 +138,17 @@ TForm_Main::TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask
   dialogs_ = std::make_unique<TMainDialogs>(
       this, *options_, ask, services, [this] { ShowUserGuide(); },
       [this] { return tray_ && QSystemTrayIcon::supportsMessages(); });
-  parts_ = std::make_unique<app::TMainWindowParts>(*options_, *this, *this, dialogs_->ForParts(),
-                                                   std::move(commandLine));
+  parts_ = std::make_unique<app::main_window::TMainWindowParts>(
+      *options_, *this, *this, dialogs_->ForParts(), std::move(commandLine));
   accountModel_->SetCategories(&Controller().Categories());
   auto* hooks = new TAccountFieldHooks(
       Controller(), panels_[4], [this](const std::string& text) { ShowError(text); }, this);
-  for (auto [edit, field] :
-       {std::pair{username_, app::TAccountField::Username},
-        std::pair{password_, app::TAccountField::Password},
-        std::pair{url_, app::TAccountField::URL}, std::pair{email_, app::TAccountField::Email},
-        std::pair{category_, app::TAccountField::Category},
-        std::pair{note_, app::TAccountField::Note}})
+  for (auto [edit, field] : {std::pair{username_, app::main_window::TAccountField::Username},
+                             std::pair{password_, app::main_window::TAccountField::Password},
+                             std::pair{url_, app::main_window::TAccountField::URL},
+                             std::pair{email_, app::main_window::TAccountField::Email},
+                             std::pair{category_, app::main_window::TAccountField::Category},
+                             std::pair{note_, app::main_window::TAccountField::Note}})
     hooks->Install(edit, field);
   qApp->installEventFilter(this);
   if (!options_->LoadError().empty()) ShowError(options_->LoadError());
@@ -529,14 +532,14 @@ void TForm_Main::SetStatusPanel(int panel, const std::string& text) {
 
 void TForm_Main::SetStatusHint(const std::string& hint) { statusBar()->setToolTip(Q(hint)); }
 
-void TForm_Main::SetEncryptionImage(app::TEncryptionImage image) {
+void TForm_Main::SetEncryptionImage(app::main_window::TEncryptionImage image) {
   QLabel* panel = panels_[1];
   // The panel draws an image: its meaning is the value a screen reader hears.
   QString text;
-  if (image == app::TEncryptionImage::None) {
+  if (image == app::main_window::TEncryptionImage::None) {
     panel->clear();
   } else {
-    const bool encrypted = image == app::TEncryptionImage::Encrypted;
+    const bool encrypted = image == app::main_window::TEncryptionImage::Encrypted;
     panel->setPixmap(EncryptionImage(encrypted).pixmap(16, 16));
     text = encrypted ? "Encrypted" : "Not encrypted";
   }
@@ -573,7 +576,7 @@ void TForm_Main::SelectViewPosition(int position) {
   accountView_->setCurrentIndex(position);
 }
 
-void TForm_Main::ShowPanel(const app::TAccountPanel& p) {
+void TForm_Main::ShowPanel(const app::main_window::TAccountPanel& p) {
   username_->setText(platform::FromAnsi(p.Username));
   password_->setText(platform::FromAnsi(p.Password));
   url_->setText(platform::FromAnsi(p.URL));
@@ -600,12 +603,12 @@ void TForm_Main::SetChecked(C command, bool checked) {
   }
 }
 
-void TForm_Main::SetMasked(app::TMaskedField field, bool masked) {
-  QLineEdit* e = field == app::TMaskedField::Password ? password_ : username_;
+void TForm_Main::SetMasked(app::main_window::TMaskedField field, bool masked) {
+  QLineEdit* e = field == app::main_window::TMaskedField::Password ? password_ : username_;
   e->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
+void TForm_Main::ApplyDisplay(const app::main_window::TDisplaySettings& s) {
   for (QLineEdit* e : {url_, email_})
     e->setCursor(s.PointingHandOnLinks ? Qt::PointingHandCursor : Qt::IBeamCursor);
   // Hints of controls are shown as tooltips only when wanted; the status bar keeps them anyway.
@@ -622,7 +625,7 @@ void TForm_Main::ApplyDisplay(const app::TDisplaySettings& s) {
     QApplication::setStyle(wanted);
 }
 
-void TForm_Main::ApplyFonts(const app::TTallowinOptions& o) {
+void TForm_Main::ApplyFonts(const app::configuration::TTallowinOptions& o) {
   QFont font = accountView_->font();
   platform::FontAttributesToFont(o.MainFont, font);
   for (QWidget* w : std::initializer_list<QWidget*>{accountView_, username_, password_, url_,
@@ -743,26 +746,27 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* e) {
     QWidget* focus = QApplication::focusWidget();
     if (widget && widget->window() == this && (widget == focus || (!focus && widget == this))) {
       auto* key = static_cast<QKeyEvent*>(e);
-      app::TMainKey k = app::TMainKey::Other;
+      app::main_window::TMainKey k = app::main_window::TMainKey::Other;
       switch (key->key()) {
-      case Qt::Key_Backspace: k = app::TMainKey::Backspace; break;
+      case Qt::Key_Backspace: k = app::main_window::TMainKey::Backspace; break;
       case Qt::Key_Return:
-      case Qt::Key_Enter: k = app::TMainKey::Enter; break;
-      case Qt::Key_Space: k = app::TMainKey::Space; break;
-      case Qt::Key_Escape: k = app::TMainKey::Escape; break;
-      case Qt::Key_Up: k = app::TMainKey::Up; break;
-      case Qt::Key_Down: k = app::TMainKey::Down; break;
+      case Qt::Key_Enter: k = app::main_window::TMainKey::Enter; break;
+      case Qt::Key_Space: k = app::main_window::TMainKey::Space; break;
+      case Qt::Key_Escape: k = app::main_window::TMainKey::Escape; break;
+      case Qt::Key_Up: k = app::main_window::TMainKey::Up; break;
+      case Qt::Key_Down: k = app::main_window::TMainKey::Down; break;
       case Qt::Key_Asterisk:
-        if (key->modifiers() & Qt::KeypadModifier) k = app::TMainKey::NumpadMultiply;
+        if (key->modifiers() & Qt::KeypadModifier) k = app::main_window::TMainKey::NumpadMultiply;
         break;
       default: break;
       }
-      if (k != app::TMainKey::Other) {
+      if (k != app::main_window::TMainKey::Other) {
         const Qt::KeyboardModifiers m = key->modifiers();
-        app::TKeyState state{.Shift = (m & Qt::ShiftModifier) != 0,
-                             .Ctrl = (m & Qt::ControlModifier) != 0,
-                             .Alt = (m & Qt::AltModifier) != 0,
-                             .MouseButton = QApplication::mouseButtons() != Qt::NoButton};
+        app::main_window::TKeyState state{.Shift = (m & Qt::ShiftModifier) != 0,
+                                          .Ctrl = (m & Qt::ControlModifier) != 0,
+                                          .Alt = (m & Qt::AltModifier) != 0,
+                                          .MouseButton =
+                                              QApplication::mouseButtons() != Qt::NoButton};
         try {
           if (Controller().FormKeyDown(k, state)) return true;
         } catch (const std::exception& ex) {
@@ -796,7 +800,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 
 bool TForm_Main::EndSessionQuery() { return Startup().EndSessionQuery(); }
 
-void TForm_Main::HandOff(const app::THandOffMessage& message) {
+void TForm_Main::HandOff(const app::main_window::THandOffMessage& message) {
   // The socket's event ends first; opening the file may ask for a passphrase.
   QTimer::singleShot(0, this, [this, message] {
     try {
@@ -876,7 +880,7 @@ std::optional<std::string> TForm_Main::FocusedFieldCopyText() const {
   return std::nullopt;
 }
 
-// --- app::IWindowShell --------------------------------------------------------------------------
+// --- app::main_window::IWindowShell --------------------------------------------------------------
 
 bool TForm_Main::IsMinimized() const { return isMinimized(); }
 void TForm_Main::SetKeepOnTopMark(bool checked) { SetChecked(C::AlwaysOnTop, checked); }
@@ -886,11 +890,11 @@ void TForm_Main::BringToFront() {
   activateWindow();
 }
 
-std::optional<app::TWindowPlacement> TForm_Main::Placement() const {
-  app::TWindowPlacement p;
-  p.ShowCmd = isMaximized()   ? app::kShowMaximized
-              : isMinimized() ? app::kShowMinimized
-                              : app::kShowNormal;
+std::optional<app::main_window::TWindowPlacement> TForm_Main::Placement() const {
+  app::main_window::TWindowPlacement p;
+  p.ShowCmd = isMaximized()   ? app::main_window::kShowMaximized
+              : isMinimized() ? app::main_window::kShowMinimized
+                              : app::main_window::kShowNormal;
   p.PixelsPerInch = logicalDpiY();
   const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
   // Right and bottom lie just outside the rectangle.
@@ -898,11 +902,12 @@ std::optional<app::TWindowPlacement> TForm_Main::Placement() const {
   return p;
 }
 
-void TForm_Main::SetPlacement(const app::TWindowPlacement& p) {
+void TForm_Main::SetPlacement(const app::main_window::TWindowPlacement& p) {
   const QRect r(QPoint(p.NormPos[0], p.NormPos[1]), QPoint(p.NormPos[2] - 1, p.NormPos[3] - 1));
   if (r.width() > 0 && r.height() > 0) setGeometry(r);
   // A minimised placement opens normally: minimising at start is StartMinimized's and /min's.
-  if (p.ShowCmd == app::kShowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (p.ShowCmd == app::main_window::kShowMaximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm_Main::RestoreApplication() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_window_parts.h"
+#include "app/main_window/main_window_parts.h"
 #include "lx/ask.h"
 #include "ui/main_dialogs.h"
 
@@ -25,55 +25,57 @@ namespace ui {
 class TAccountViewModel;
 
 // The window builds its widgets and is the view of its controller and a window of the desktop;
-// its parts (app::TMainWindowParts) own everything else.
-class TForm_Main : public QMainWindow, public app::IMainView, public app::IWindowShell {
+// its parts (app::main_window::TMainWindowParts) own everything else.
+class TForm_Main : public QMainWindow,
+                   public app::main_window::IMainView,
+                   public app::main_window::IWindowShell {
   Q_OBJECT
 public:
   // Options in memory only: nothing is read or written.
   explicit TForm_Main(QWidget* parent = nullptr);
   // Reads the options from the files at creation and writes them back whenever the window is
   // asked to close. Messages go to `ask`, or to message boxes when it is null.
-  explicit TForm_Main(app::ProgramFiles files, lx::IAsk* ask = nullptr, QWidget* parent = nullptr,
-                      TMainWindowServices services = {});
+  explicit TForm_Main(app::configuration::ProgramFiles files, lx::IAsk* ask = nullptr,
+                      QWidget* parent = nullptr, TMainWindowServices services = {});
   // The desktop program's window: the command line decides what the first activation opens, and
   // the desktop session's lock hides the account.
-  TForm_Main(app::ProgramFiles files, app::TCommandLine commandLine);
+  TForm_Main(app::configuration::ProgramFiles files, app::main_window::TCommandLine commandLine);
   ~TForm_Main() override;
 
-  app::OptionsStore& Options() { return *options_; }
-  app::TMainController& Controller() { return parts_->Controller(); }
-  app::TStartup& Startup() { return parts_->Startup(); }
-  app::TIdleController& Idle() { return parts_->Idle(); }
-  app::TFinder& Finder() { return parts_->Finder(); }
+  app::configuration::OptionsStore& Options() { return *options_; }
+  app::main_window::TMainController& Controller() { return parts_->Controller(); }
+  app::main_window::TStartup& Startup() { return parts_->Startup(); }
+  app::main_window::TIdleController& Idle() { return parts_->Idle(); }
+  app::main_window::TFinder& Finder() { return parts_->Finder(); }
   // Opens the password file (asking for its passphrase); an empty path asks with the open dialog.
   bool OpenFile(const std::string& path);
   // A second start handed this over; it is handled once the event that brought it has ended.
-  void HandOff(const app::THandOffMessage& message);
+  void HandOff(const app::main_window::THandOffMessage& message);
   // The desktop session is ending: false keeps it (the user cancelled a question).
   bool EndSessionQuery();
 
   // The menu item, toolbar button or tray item of a command.
-  QAction* Action(app::TMainCommand command) const;
+  QAction* Action(app::main_window::TMainCommand command) const;
   QComboBox* AccountView() const { return accountView_; }
   QLabel* StatusPanel(int panel) const { return panels_[static_cast<std::size_t>(panel)]; }
   QSystemTrayIcon* Tray() const { return tray_; }
 
-  // --- app::IMainView ---
+  // --- app::main_window::IMainView ---
   void SetCaption(const std::string& caption) override;
   void SetStatusPanel(int panel, const std::string& text) override;
   void SetStatusHint(const std::string& hint) override;
-  void SetEncryptionImage(app::TEncryptionImage image) override;
+  void SetEncryptionImage(app::main_window::TEncryptionImage image) override;
   void SetTrayHint(const std::string& hint) override;
   void SetTrayImage(int image) override;
   void SetAccountView(const std::vector<const tw::TAccount*>& shown) override;
   void AccountViewItemChanged(int position) override;
   void SelectViewPosition(int position) override;
-  void ShowPanel(const app::TAccountPanel& panel) override;
-  void SetEnabled(app::TMainCommand command, bool enabled) override;
-  void SetChecked(app::TMainCommand command, bool checked) override;
-  void SetMasked(app::TMaskedField field, bool masked) override;
-  void ApplyDisplay(const app::TDisplaySettings& settings) override;
-  void ApplyFonts(const app::TTallowinOptions& options) override;
+  void ShowPanel(const app::main_window::TAccountPanel& panel) override;
+  void SetEnabled(app::main_window::TMainCommand command, bool enabled) override;
+  void SetChecked(app::main_window::TMainCommand command, bool checked) override;
+  void SetMasked(app::main_window::TMaskedField field, bool masked) override;
+  void ApplyDisplay(const app::main_window::TDisplaySettings& settings) override;
+  void ApplyFonts(const app::configuration::TTallowinOptions& options) override;
   void SetRecentFiles(const std::vector<std::string>& menuTexts) override;
   void FocusAccountView() override;
   void DropDownAccountView() override;
@@ -87,13 +89,13 @@ public:
   void ShowAbout() override;
   std::optional<std::string> FocusedFieldCopyText() const override;
 
-  // --- app::IWindowShell ---
+  // --- app::main_window::IWindowShell ---
   bool IsMinimized() const override;
   void MinimizeApplication() override;
   void RestoreApplication() override;
   void BringToFront() override;
-  std::optional<app::TWindowPlacement> Placement() const override;
-  void SetPlacement(const app::TWindowPlacement& placement) override;
+  std::optional<app::main_window::TWindowPlacement> Placement() const override;
+  void SetPlacement(const app::main_window::TWindowPlacement& placement) override;
   void SetStayOnTop(bool on) override;
   void SetKeepOnTopMark(bool checked) override;
   void SetTaskbarButtonVisible(bool visible) override;
@@ -113,8 +115,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  TForm_Main(std::unique_ptr<app::OptionsStore> options, lx::IAsk* ask, QWidget* parent,
-             TMainWindowServices services, app::TCommandLine commandLine);
+  TForm_Main(std::unique_ptr<app::configuration::OptionsStore> options, lx::IAsk* ask,
+             QWidget* parent, TMainWindowServices services,
+             app::main_window::TCommandLine commandLine);
   void FirstActivation();
   void ShowError(const std::string& text);
   void BuildMenus();
@@ -122,17 +125,17 @@ private:
   void BuildAccountPanel();
   void BuildStatusBar();
   void BuildTray();
-  QAction* MakeAction(app::TMainCommand command, const char* caption, const QKeySequence& shortcut,
-                      const char* hint);
-  void Run(app::TMainCommand command);
+  QAction* MakeAction(app::main_window::TMainCommand command, const char* caption,
+                      const QKeySequence& shortcut, const char* hint);
+  void Run(app::main_window::TMainCommand command);
 
-  std::unique_ptr<app::OptionsStore> options_;
+  std::unique_ptr<app::configuration::OptionsStore> options_;
   std::unique_ptr<TMainDialogs> dialogs_;
-  std::unique_ptr<app::TMainWindowParts> parts_;
+  std::unique_ptr<app::main_window::TMainWindowParts> parts_;
   bool activationPending_ = false;
   bool minimized_ = false; // the last window state the idle rules heard of
 
-  std::map<app::TMainCommand, QAction*> actions_;
+  std::map<app::main_window::TMainCommand, QAction*> actions_;
   QActionGroup* sortGroup_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QMenu* sortMenu_ = nullptr;

@@ -21,7 +21,7 @@ QLabel* Label(const char* text, QWidget* parent) {
 } // namespace
 
 TMergeActionDialog::TMergeActionDialog(QWidget* parent) : QDialog(parent) {
-  using Controller = app::TMergeActionDialogController;
+  using Controller = app::documents::TMergeActionDialogController;
   setWindowTitle(QString::fromUtf8(Controller::kCaption));
   setAccessibleName(windowTitle());
 
@@ -60,14 +60,14 @@ TMergeActionDialog::TMergeActionDialog(QWidget* parent) : QDialog(parent) {
   actions_->setFocus();
 }
 
-std::optional<app::TMergeAction> TMergeActionDialog::Run() {
+std::optional<app::documents::TMergeAction> TMergeActionDialog::Run() {
   if (exec() != QDialog::Accepted) return std::nullopt;
   return controller_.Action();
 }
 
 void TMergeActionDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape &&
-      !app::TMergeActionDialogController::EscapeCancels(actions_->view()->isVisible())) {
+      !app::documents::TMergeActionDialogController::EscapeCancels(actions_->view()->isVisible())) {
     actions_->hidePopup();
     event->accept();
     return;

@@ -3,29 +3,29 @@
 
 #include <QDialog>
 
-#include "app/merge_action_dialog.h"
+#include "app/documents/merge_action_dialog.h"
 
 class QComboBox;
 class QKeyEvent;
 
 namespace ui {
 
-class TMergeActionDialog : public QDialog, public app::IMergeActionDialog {
+class TMergeActionDialog : public QDialog, public app::documents::IMergeActionDialog {
   Q_OBJECT
 public:
   explicit TMergeActionDialog(QWidget* parent = nullptr);
 
   // Shows the dialog modally; the chosen action on OK.
-  std::optional<app::TMergeAction> Run() override;
+  std::optional<app::documents::TMergeAction> Run() override;
 
   QComboBox* ActionBox() const { return actions_; }
-  const app::TMergeActionDialogController& Controller() const { return controller_; }
+  const app::documents::TMergeActionDialogController& Controller() const { return controller_; }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  app::TMergeActionDialogController controller_;
+  app::documents::TMergeActionDialogController controller_;
   QComboBox* actions_;
 };
 

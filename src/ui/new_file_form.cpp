@@ -12,7 +12,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/documents_folder.h"
+#include "app/configuration/documents_folder.h"
 #include "platform/qt_text.h"
 #include "ui/dialog_position.h"
 #include "ui/secret_field.h"
@@ -26,7 +26,7 @@ QString AccessibleText(const char* label) { return Text(label).remove('&').remov
 QString Lines(const std::string& text) { return QString::fromStdString(text).remove('\r'); }
 } // namespace
 
-TForm_NewFile::TForm_NewFile(app::TNewFileController& controller, QWidget* parent)
+TForm_NewFile::TForm_NewFile(app::documents::TNewFileController& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_NewFile");
   setModal(true);
@@ -51,47 +51,47 @@ TForm_NewFile::TForm_NewFile(app::TNewFileController& controller, QWidget* paren
   };
 
   fileEdit_ = new QLineEdit(this);
-  auto* browse = new QPushButton(Text(app::kNewFileBrowseButton), this);
+  auto* browse = new QPushButton(Text(app::documents::kNewFileBrowseButton), this);
   browse->setObjectName("BrowseButton");
   browse->setAccessibleName("Browse");
-  addField(app::kNewFileFileLabel, fileEdit_, "FileEdit", browse);
+  addField(app::documents::kNewFileFileLabel, fileEdit_, "FileEdit", browse);
 
   commentEdit_ = new QLineEdit(this);
-  commentEdit_->setMaxLength(static_cast<int>(app::kNewFileCommentLength));
-  addField(app::kNewFileCommentLabel, commentEdit_, "CommentEdit", nullptr);
+  commentEdit_->setMaxLength(static_cast<int>(app::documents::kNewFileCommentLength));
+  addField(app::documents::kNewFileCommentLabel, commentEdit_, "CommentEdit", nullptr);
 
   passphraseEdit_ = new QLineEdit(this);
   verifyEdit_ = new QLineEdit(this);
   for (QLineEdit* e : {passphraseEdit_, verifyEdit_}) {
     e->setEchoMode(QLineEdit::Password);
-    e->setMaxLength(static_cast<int>(app::kNewFilePassphraseLength));
+    e->setMaxLength(static_cast<int>(app::documents::kNewFilePassphraseLength));
   }
-  addField(app::kNewFilePassphraseLabel, passphraseEdit_, "PassphraseEdit", nullptr);
+  addField(app::documents::kNewFilePassphraseLabel, passphraseEdit_, "PassphraseEdit", nullptr);
   // Advice only: the meter never stops a passphrase the rules accept.
   auto* meter = new TStrengthMeter(this);
   meter->setObjectName("StrengthMeter");
   connect(passphraseEdit_, &QLineEdit::textChanged, meter, &TStrengthMeter::SetPassphrase);
   grid->addWidget(meter, row++, 1, 1, 2);
-  addField(app::kNewFileVerifyLabel, verifyEdit_, "VerifyEdit", nullptr);
+  addField(app::documents::kNewFileVerifyLabel, verifyEdit_, "VerifyEdit", nullptr);
 
   algorithm_ = new QComboBox(this);
-  for (const char* name : app::kNewFileAlgorithms)
+  for (const char* name : app::documents::kNewFileAlgorithms)
     algorithm_->addItem(Text(name));
-  addField(app::kNewFileAlgorithmLabel, algorithm_, "AlgorithmList", nullptr);
+  addField(app::documents::kNewFileAlgorithmLabel, algorithm_, "AlgorithmList", nullptr);
 
-  doNotEncrypt_ = new QCheckBox(Text(app::kNewFileDoNotEncrypt), this);
+  doNotEncrypt_ = new QCheckBox(Text(app::documents::kNewFileDoNotEncrypt), this);
   doNotEncrypt_->setObjectName("DoNotEncryptCheck");
-  doNotEncrypt_->setAccessibleName(AccessibleText(app::kNewFileDoNotEncrypt));
-  auto* tips = new QPushButton(Text(app::kNewFileTipsButton), this);
+  doNotEncrypt_->setAccessibleName(AccessibleText(app::documents::kNewFileDoNotEncrypt));
+  auto* tips = new QPushButton(Text(app::documents::kNewFileTipsButton), this);
   tips->setObjectName("TipsButton");
-  tips->setAccessibleName(AccessibleText(app::kNewFileTipsButton));
+  tips->setAccessibleName(AccessibleText(app::documents::kNewFileTipsButton));
   grid->addWidget(doNotEncrypt_, row, 1);
   grid->addWidget(tips, row, 2);
   ++row;
 
-  warning_ = new QLabel(Text(app::kNewFileNotEncryptedWarning), this);
+  warning_ = new QLabel(Text(app::documents::kNewFileNotEncryptedWarning), this);
   warning_->setObjectName("NotEncryptedWarning");
-  warning_->setAccessibleName(Text(app::kNewFileNotEncryptedWarning));
+  warning_->setAccessibleName(Text(app::documents::kNewFileNotEncryptedWarning));
   QPalette red = warning_->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   warning_->setPalette(red);
@@ -111,13 +111,13 @@ TForm_NewFile::TForm_NewFile(app::TNewFileController& controller, QWidget* paren
   }
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
-  controls_ = {{app::TNewFileControl::FileName, fileEdit_},
-               {app::TNewFileControl::Browse, browse},
-               {app::TNewFileControl::Passphrase, passphraseEdit_},
-               {app::TNewFileControl::Verify, verifyEdit_},
-               {app::TNewFileControl::Algorithm, algorithm_},
-               {app::TNewFileControl::DoNotEncrypt, doNotEncrypt_},
-               {app::TNewFileControl::Tips, tips}};
+  controls_ = {{app::documents::TNewFileControl::FileName, fileEdit_},
+               {app::documents::TNewFileControl::Browse, browse},
+               {app::documents::TNewFileControl::Passphrase, passphraseEdit_},
+               {app::documents::TNewFileControl::Verify, verifyEdit_},
+               {app::documents::TNewFileControl::Algorithm, algorithm_},
+               {app::documents::TNewFileControl::DoNotEncrypt, doNotEncrypt_},
+               {app::documents::TNewFileControl::Tips, tips}};
 
   connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, [this] {
     if (controller_.OkPressed()) accept();
@@ -176,7 +176,7 @@ void TForm_NewFile::SetAlgorithm(int index) { algorithm_->setCurrentIndex(index)
 bool TForm_NewFile::DoNotEncrypt() const { return doNotEncrypt_->isChecked(); }
 void TForm_NewFile::SetDoNotEncrypt(bool checked) { doNotEncrypt_->setChecked(checked); }
 
-void TForm_NewFile::SetEnabled(app::TNewFileControl control, bool enabled) {
+void TForm_NewFile::SetEnabled(app::documents::TNewFileControl control, bool enabled) {
   controls_.at(control)->setEnabled(enabled);
 }
 
@@ -186,14 +186,14 @@ void TForm_NewFile::ShowPassphraseInClear(bool clear) {
   passphraseEdit_->setEchoMode(clear ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-void TForm_NewFile::Focus(app::TNewFileField field) {
+void TForm_NewFile::Focus(app::documents::TNewFileField field) {
   switch (field) {
-  case app::TNewFileField::None: return;
-  case app::TNewFileField::FileName: fileEdit_->setFocus(); return;
-  case app::TNewFileField::Comment: commentEdit_->setFocus(); return;
-  case app::TNewFileField::Passphrase: passphraseEdit_->setFocus(); return;
-  case app::TNewFileField::Verify: verifyEdit_->setFocus(); return;
-  case app::TNewFileField::Algorithm: algorithm_->setFocus(); return;
+  case app::documents::TNewFileField::None: return;
+  case app::documents::TNewFileField::FileName: fileEdit_->setFocus(); return;
+  case app::documents::TNewFileField::Comment: commentEdit_->setFocus(); return;
+  case app::documents::TNewFileField::Passphrase: passphraseEdit_->setFocus(); return;
+  case app::documents::TNewFileField::Verify: verifyEdit_->setFocus(); return;
+  case app::documents::TNewFileField::Algorithm: algorithm_->setFocus(); return;
   }
 }
 
@@ -210,12 +210,12 @@ std::pair<int, int> TForm_NewFile::Position() const { return DialogPosition(*thi
 
 void TForm_NewFile::MoveTo(int left, int top) { MoveDialogTo(*this, left, top); }
 
-QtNewFileDialog::QtNewFileDialog(const app::TTallowinOptions& options, lx::IAsk& ask,
-                                 app::IFileDialogs& files, lx::IRandom& random,
+QtNewFileDialog::QtNewFileDialog(const app::configuration::TTallowinOptions& options, lx::IAsk& ask,
+                                 app::documents::IFileDialogs& files, lx::IRandom& random,
                                  std::string mruFileName, QWidget* parent)
     : controller_(options, ask, files, ticker_, random,
-                  app::DocumentsFolder(lx::ProcessEnvironment()), std::move(mruFileName),
-                  [parent](app::TNewFileController& c) {
+                  app::configuration::DocumentsFolder(lx::ProcessEnvironment()),
+                  std::move(mruFileName), [parent](app::documents::TNewFileController& c) {
                     return std::make_unique<TForm_NewFile>(c, parent);
                   }) {}
 

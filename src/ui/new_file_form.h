@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <map>
 
-#include "app/new_file_controller.h"
+#include "app/documents/new_file_controller.h"
 #include "platform/qt_ticker.h"
 
 class QCheckBox;
@@ -15,10 +15,10 @@ class QLineEdit;
 
 namespace ui {
 
-class TForm_NewFile : public QDialog, public app::INewFileView {
+class TForm_NewFile : public QDialog, public app::documents::INewFileView {
   Q_OBJECT
 public:
-  TForm_NewFile(app::TNewFileController& controller, QWidget* parent = nullptr);
+  TForm_NewFile(app::documents::TNewFileController& controller, QWidget* parent = nullptr);
 
   void SetCaption(const std::string& caption, const std::string& title) override;
   std::string FileName() const override;
@@ -33,10 +33,10 @@ public:
   void SetAlgorithm(int index) override;
   bool DoNotEncrypt() const override;
   void SetDoNotEncrypt(bool checked) override;
-  void SetEnabled(app::TNewFileControl control, bool enabled) override;
+  void SetEnabled(app::documents::TNewFileControl control, bool enabled) override;
   void ShowNotEncryptedWarning(bool visible) override;
   void ShowPassphraseInClear(bool clear) override;
-  void Focus(app::TNewFileField field) override;
+  void Focus(app::documents::TNewFileField field) override;
   void ShowTips(const std::string& title, const std::string& heading,
                 const std::string& text) override;
   std::pair<int, int> Position() const override;
@@ -44,7 +44,7 @@ public:
   bool Execute() override { return exec() == QDialog::Accepted; }
 
 private:
-  app::TNewFileController& controller_;
+  app::documents::TNewFileController& controller_;
   QLabel* title_;
   QLineEdit* fileEdit_;
   QLineEdit* commentEdit_;
@@ -53,23 +53,24 @@ private:
   QComboBox* algorithm_;
   QCheckBox* doNotEncrypt_;
   QLabel* warning_;
-  std::map<app::TNewFileControl, QWidget*> controls_;
+  std::map<app::documents::TNewFileControl, QWidget*> controls_;
 };
 
 // What the document session opens: a fresh dialog for every run, on the Qt tick, placing bare
 // names in the XDG documents folder and keeping its position in the MRU file.
-class QtNewFileDialog : public app::INewFileDialog {
+class QtNewFileDialog : public app::documents::INewFileDialog {
 public:
-  QtNewFileDialog(const app::TTallowinOptions& options, lx::IAsk& ask, app::IFileDialogs& files,
-                  lx::IRandom& random, std::string mruFileName, QWidget* parent = nullptr);
-  std::optional<tw::TPassFileInfo> Run(app::TNewFileMode mode,
+  QtNewFileDialog(const app::configuration::TTallowinOptions& options, lx::IAsk& ask,
+                  app::documents::IFileDialogs& files, lx::IRandom& random, std::string mruFileName,
+                  QWidget* parent = nullptr);
+  std::optional<tw::TPassFileInfo> Run(app::documents::TNewFileMode mode,
                                        const tw::TPassFileInfo& from) override {
     return controller_.Run(mode, from);
   }
 
 private:
   platform::QtTicker ticker_;
-  app::TNewFileController controller_;
+  app::documents::TNewFileController controller_;
 };
 
 } // namespace ui

@@ -20,38 +20,39 @@ QString Text(const char* text) { return QString::fromUtf8(text); }
 QString AccessibleText(const char* label) { return Text(label).remove('&').remove(':').trimmed(); }
 } // namespace
 
-TForm_PassPrompt::TForm_PassPrompt(app::TPassphrasePromptController& controller, QWidget* parent)
+TForm_PassPrompt::TForm_PassPrompt(app::forms::TPassphrasePromptController& controller,
+                                   QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_PassPrompt");
-  setWindowTitle(Text(app::kPromptCaption));
+  setWindowTitle(Text(app::forms::kPromptCaption));
   setModal(true);
 
-  auto* title = new QLabel(Text(app::kPromptTitle), this);
+  auto* title = new QLabel(Text(app::forms::kPromptTitle), this);
   title->setObjectName("TitleLabel");
-  title->setAccessibleName(Text(app::kPromptTitle));
+  title->setAccessibleName(Text(app::forms::kPromptTitle));
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
 
-  auto* group = new QGroupBox(Text(app::kPromptGroup), this);
+  auto* group = new QGroupBox(Text(app::forms::kPromptGroup), this);
   group->setObjectName("PromptGroup");
-  group->setAccessibleName(Text(app::kPromptGroup).trimmed());
-  auto* fileLabel = new QLabel(Text(app::kPromptFileLabel), group);
+  group->setAccessibleName(Text(app::forms::kPromptGroup).trimmed());
+  auto* fileLabel = new QLabel(Text(app::forms::kPromptFileLabel), group);
   fileEdit_ = new QLineEdit(group);
   fileEdit_->setObjectName("FileEdit");
   fileEdit_->setReadOnly(true);
-  fileEdit_->setAccessibleName(AccessibleText(app::kPromptFileLabel));
+  fileEdit_->setAccessibleName(AccessibleText(app::forms::kPromptFileLabel));
   fileLabel->setBuddy(fileEdit_);
 
-  auto* passphraseLabel = new QLabel(Text(app::kPromptPassphraseLabel), group);
+  auto* passphraseLabel = new QLabel(Text(app::forms::kPromptPassphraseLabel), group);
   passphraseEdit_ = new QLineEdit(group);
   passphraseEdit_->setObjectName("PassphraseEdit");
   passphraseEdit_->setEchoMode(QLineEdit::Password);
-  passphraseEdit_->setAccessibleName(AccessibleText(app::kPromptPassphraseLabel));
+  passphraseEdit_->setAccessibleName(AccessibleText(app::forms::kPromptPassphraseLabel));
   passphraseEdit_->installEventFilter(this);
   passphraseLabel->setBuddy(passphraseEdit_);
 
-  timeLeftLabel_ = new QLabel(Text(app::kPromptTimeLeftLabel), group);
+  timeLeftLabel_ = new QLabel(Text(app::forms::kPromptTimeLeftLabel), group);
   timeLeftLabel_->setObjectName("TimeLeftLabel");
   timeLeftValue_ = new QLabel(group);
   timeLeftValue_->setObjectName("TimeLeftValue");
@@ -118,10 +119,10 @@ bool TForm_PassPrompt::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-QtPassphrasePrompt::QtPassphrasePrompt(const app::TTallowinOptions& options, lx::IAsk& ask,
-                                       lx::IRandom& random, QWidget* parent)
+QtPassphrasePrompt::QtPassphrasePrompt(const app::configuration::TTallowinOptions& options,
+                                       lx::IAsk& ask, lx::IRandom& random, QWidget* parent)
     : controller_(options, ticker_, ask, random, platform::WaitHandlingEvents,
-                  [parent](app::TPassphrasePromptController& c) {
+                  [parent](app::forms::TPassphrasePromptController& c) {
                     return std::make_unique<TForm_PassPrompt>(c, parent);
                   }) {}
 

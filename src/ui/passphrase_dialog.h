@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/passphrase_prompt_controller.h"
+#include "app/forms/passphrase_prompt_controller.h"
 #include "platform/qt_ticker.h"
 
 class QLabel;
@@ -12,10 +12,10 @@ class QPushButton;
 
 namespace ui {
 
-class TForm_PassPrompt : public QDialog, public app::IPassphrasePromptView {
+class TForm_PassPrompt : public QDialog, public app::forms::IPassphrasePromptView {
   Q_OBJECT
 public:
-  TForm_PassPrompt(app::TPassphrasePromptController& controller, QWidget* parent = nullptr);
+  TForm_PassPrompt(app::forms::TPassphrasePromptController& controller, QWidget* parent = nullptr);
 
   void SetFileName(const std::string& fileName) override;
   void ShowCountdown(bool visible) override;
@@ -29,7 +29,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  app::TPassphrasePromptController& controller_;
+  app::forms::TPassphrasePromptController& controller_;
   QLineEdit* fileEdit_;
   QLineEdit* passphraseEdit_;
   QLabel* timeLeftLabel_;
@@ -41,15 +41,15 @@ private:
 // pause after OK handling events.
 class QtPassphrasePrompt : public tw::IPassphrasePrompt {
 public:
-  QtPassphrasePrompt(const app::TTallowinOptions& options, lx::IAsk& ask, lx::IRandom& random,
-                     QWidget* parent = nullptr);
+  QtPassphrasePrompt(const app::configuration::TTallowinOptions& options, lx::IAsk& ask,
+                     lx::IRandom& random, QWidget* parent = nullptr);
   lx::AnsiString AskPassphrase(const std::string& fileName) override {
     return controller_.AskPassphrase(fileName);
   }
 
 private:
   platform::QtTicker ticker_;
-  app::TPassphrasePromptController controller_;
+  app::forms::TPassphrasePromptController controller_;
 };
 
 } // namespace ui

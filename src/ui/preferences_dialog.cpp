@@ -36,11 +36,11 @@ namespace ui {
 
 namespace {
 
-using app::TPrefBox;
-using app::TPrefFile;
-using app::TPrefHotkey;
-using app::TPrefNumber;
-using app::TPrefPage;
+using app::configuration::TPrefBox;
+using app::configuration::TPrefFile;
+using app::configuration::TPrefHotkey;
+using app::configuration::TPrefNumber;
+using app::configuration::TPrefPage;
 using B = TPrefBox;
 using N = TPrefNumber;
 
@@ -99,10 +99,10 @@ tw::TIcon16 QtPreferenceDialogs::LoadIcon(const std::string& path) {
   return platform::FromQImage(*best);
 }
 
-app::TIconPick QtPreferenceDialogs::PickIcon(const std::string& path) {
+app::configuration::TIconPick QtPreferenceDialogs::PickIcon(const std::string& path) {
   const std::vector<QImage> images = ImagesIn(path);
   TForm_IconSel picker(images, parent_);
-  app::TIconPick pick;
+  app::configuration::TIconPick pick;
   pick.Accepted = picker.exec() == QDialog::Accepted;
   if (pick.Accepted && picker.Picked() >= 0)
     pick.Icon = platform::FromQImage(images[static_cast<std::size_t>(picker.Picked())]);
@@ -138,8 +138,9 @@ int TForm_IconSel::Picked() const { return list_->currentItem() ? list_->current
 
 // --- the dialog ----------------------------------------------------------------------------------
 
-TForm_Options::TForm_Options(const app::TPreferencesInput& input, lx::IAsk& ask,
-                             app::IFileDialogs& files, app::IPreferenceDialogs& dialogs,
+TForm_Options::TForm_Options(const app::configuration::TPreferencesInput& input, lx::IAsk& ask,
+                             app::documents::IFileDialogs& files,
+                             app::configuration::IPreferenceDialogs& dialogs,
                              std::function<void()> help, QWidget* parent)
     : QDialog(parent), controller_(input, ask, files, dialogs), ask_(ask) {
   setObjectName("Form_Options");
@@ -150,8 +151,8 @@ TForm_Options::TForm_Options(const app::TPreferencesInput& input, lx::IAsk& ask,
   pageList_->setAccessibleName("Pages");
   pageList_->setFixedWidth(130);
   pages_ = new QStackedWidget(this);
-  for (std::size_t i = 0; i < app::kPrefPageCaptions.size(); ++i) {
-    pageList_->addItem(app::kPrefPageCaptions[i]);
+  for (std::size_t i = 0; i < app::configuration::kPrefPageCaptions.size(); ++i) {
+    pageList_->addItem(app::configuration::kPrefPageCaptions[i]);
     pages_->addWidget(BuildPage(static_cast<TPrefPage>(i)));
   }
   connect(pageList_, &QListWidget::currentRowChanged, this,
@@ -187,7 +188,7 @@ TForm_Options::TForm_Options(const app::TPreferencesInput& input, lx::IAsk& ask,
 }
 
 QCheckBox* TForm_Options::MakeBox(TPrefBox box, QWidget* parent) {
-  const app::TPrefBoxInfo& info = app::BoxInfo(box);
+  const app::configuration::TPrefBoxInfo& info = app::configuration::BoxInfo(box);
   auto* check = new QCheckBox(Q(info.Caption), parent);
   check->setAccessibleName(Plain(info.Caption));
   boxes_[static_cast<std::size_t>(box)] = check;
@@ -197,7 +198,7 @@ QCheckBox* TForm_Options::MakeBox(TPrefBox box, QWidget* parent) {
 }
 
 QSpinBox* TForm_Options::MakeNumber(TPrefNumber number, QWidget* parent) {
-  const app::TPrefNumberInfo& info = app::NumberInfo(number);
+  const app::configuration::TPrefNumberInfo& info = app::configuration::NumberInfo(number);
   auto* spin = new QSpinBox(parent);
   spin->setRange(info.Min, info.Max);
   spin->setAccessibleName(Q(info.AccessibleName));
@@ -231,9 +232,10 @@ QWidget* TForm_Options::MakeFileRow(TPrefFile file, QWidget* parent) {
 
 QWidget* TForm_Options::BuildPage(TPrefPage page) {
   auto* w = new QWidget(this);
-  w->setAccessibleName(app::kPrefPageCaptions[static_cast<std::size_t>(page)]);
+  w->setAccessibleName(app::configuration::kPrefPageCaptions[static_cast<std::size_t>(page)]);
   auto* layout = new QVBoxLayout(w);
-  auto heading = new QLabel(app::kPrefPageCaptions[static_cast<std::size_t>(page)], w);
+  auto heading =
+      new QLabel(app::configuration::kPrefPageCaptions[static_cast<std::size_t>(page)], w);
   QFont bold = heading->font();
   bold.setBold(true);
   heading->setFont(bold);
@@ -294,10 +296,10 @@ QWidget* TForm_Options::BuildPage(TPrefPage page) {
   case TPrefPage::Keyboard: {
     escAction_ = new QComboBox(w);
     escAction_->setAccessibleName("Escape key function");
-    for (const char* caption : app::kEscActionCaptions)
+    for (const char* caption : app::configuration::kEscActionCaptions)
       escAction_->addItem(caption);
     connect(escAction_, &QComboBox::activated, this, [this](int index) {
-      Act([&] { controller_.SetEscAction(static_cast<app::TEscAction>(index)); });
+      Act([&] { controller_.SetEscAction(static_cast<app::configuration::TEscAction>(index)); });
     });
     labelled("&Escape key function:", escAction_);
     auto* row = new QHBoxLayout;
@@ -311,7 +313,7 @@ QWidget* TForm_Options::BuildPage(TPrefPage page) {
     auto* passphrases = new QGroupBox("File passphrases", w);
     auto* form = new QFormLayout(passphrases);
     for (N n : {N::MinPassLen, N::PasswordTimeout})
-      form->addRow(Q(app::NumberInfo(n).Caption), MakeNumber(n, passphrases));
+      form->addRow(Q(app::configuration::NumberInfo(n).Caption), MakeNumber(n, passphrases));
     layout->addWidget(passphrases);
     switched(B::MRUUse, N::MRUCount, nullptr);
     boxes({B::MRUFullPaths});
@@ -324,7 +326,7 @@ QWidget* TForm_Options::BuildPage(TPrefPage page) {
     auto* form = new QFormLayout;
     form->addRow("Send &Username:", hotkey(TPrefHotkey::SendUsername, "Send Username"));
     form->addRow("Send &Passphrase:", hotkey(TPrefHotkey::SendPassphrase, "Send Passphrase"));
-    form->addRow(Q(app::NumberInfo(N::SendUserPassDelay).Caption),
+    form->addRow(Q(app::configuration::NumberInfo(N::SendUserPassDelay).Caption),
                  MakeNumber(N::SendUserPassDelay, w));
     layout->addLayout(form);
     boxes({B::SendUserPassShowErrors, B::URLAllowApproximate, B::URLUseCurrentOnNoMatch});
@@ -437,14 +439,14 @@ void TForm_Options::Act(const std::function<void()>& action) {
 }
 
 void TForm_Options::Sync() {
-  const app::TPreferencesController& c = controller_;
-  for (int i = 0; i < app::kPrefBoxCount; ++i) {
+  const app::configuration::TPreferencesController& c = controller_;
+  for (int i = 0; i < app::configuration::kPrefBoxCount; ++i) {
     const auto box = static_cast<TPrefBox>(i);
     const QSignalBlocker block(boxes_[i]);
     boxes_[i]->setChecked(c.Checked(box));
     boxes_[i]->setEnabled(c.Enabled(box));
   }
-  for (int i = 0; i < app::kPrefNumberCount; ++i) {
+  for (int i = 0; i < app::configuration::kPrefNumberCount; ++i) {
     const auto number = static_cast<TPrefNumber>(i);
     const QSignalBlocker block(numbers_[i]);
     numbers_[i]->setValue(c.Number(number));
@@ -528,12 +530,13 @@ void TForm_Options::accept() {
   if (controller_.Accept()) QDialog::accept();
 }
 
-std::optional<app::TPreferencesResult> TForm_Options::Run() {
+std::optional<app::configuration::TPreferencesResult> TForm_Options::Run() {
   if (exec() != QDialog::Accepted) return std::nullopt;
   return controller_.Result();
 }
 
-std::optional<app::TPreferencesResult> QtPreferencesDialog::Run(const app::TPreferencesInput& in) {
+std::optional<app::configuration::TPreferencesResult>
+QtPreferencesDialog::Run(const app::configuration::TPreferencesInput& in) {
   TForm_Options dialog(in, ask_, files_, dialogs_, help_, parent_);
   return dialog.Run();
 }

@@ -1,13 +1,14 @@
-// The preferences dialog ("Preferences"): nine pages chosen from a list, thin widgets over
-// app::TPreferencesController; the icon picker; the dialog as the main window opens it.
+// The preferences dialog ("Preferences"): nine pages chosen from a list, thin widgets over the
+// controller app::configuration::TPreferencesController; the icon picker; the dialog as the main
+// window opens it.
 #pragma once
 
 #include <QDialog>
 #include <array>
 #include <functional>
 
-#include "app/open_preferences.h"
-#include "app/preferences.h"
+#include "app/configuration/preferences.h"
+#include "app/main_window/open_preferences.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,14 +26,14 @@ namespace ui {
 class THotkeyEdit;
 
 // Fonts, colours and icons through Qt's dialogs and image readers.
-class QtPreferenceDialogs : public app::IPreferenceDialogs {
+class QtPreferenceDialogs : public app::configuration::IPreferenceDialogs {
 public:
   explicit QtPreferenceDialogs(QWidget* parent) : parent_(parent) {}
   std::optional<lx::TlxFontAttributes> ChooseFont(const lx::TlxFontAttributes& font) override;
   std::optional<lx::TColor> ChooseColor(lx::TColor color) override;
   bool FileExists(const std::string& path) override;
   tw::TIcon16 LoadIcon(const std::string& path) override;
-  app::TIconPick PickIcon(const std::string& path) override;
+  app::configuration::TIconPick PickIcon(const std::string& path) override;
 
 private:
   QWidget* parent_;
@@ -54,21 +55,30 @@ private:
 class TForm_Options : public QDialog {
   Q_OBJECT
 public:
-  TForm_Options(const app::TPreferencesInput& input, lx::IAsk& ask, app::IFileDialogs& files,
-                app::IPreferenceDialogs& dialogs, std::function<void()> help = {},
+  TForm_Options(const app::configuration::TPreferencesInput& input, lx::IAsk& ask,
+                app::documents::IFileDialogs& files,
+                app::configuration::IPreferenceDialogs& dialogs, std::function<void()> help = {},
                 QWidget* parent = nullptr);
 
   // Shows the dialog modally; the result when it closed with OK.
-  std::optional<app::TPreferencesResult> Run();
+  std::optional<app::configuration::TPreferencesResult> Run();
 
-  const app::TPreferencesController& Controller() const { return controller_; }
-  void ShowPage(app::TPrefPage page);
+  const app::configuration::TPreferencesController& Controller() const { return controller_; }
+  void ShowPage(app::configuration::TPrefPage page);
   QListWidget* PageList() const { return pageList_; }
   QStackedWidget* Pages() const { return pages_; }
-  QCheckBox* Box(app::TPrefBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
-  QSpinBox* Number(app::TPrefNumber n) const { return numbers_[static_cast<std::size_t>(n)]; }
-  THotkeyEdit* Hotkey(app::TPrefHotkey h) const { return hotkeys_[static_cast<std::size_t>(h)]; }
-  QLineEdit* File(app::TPrefFile f) const { return files_[static_cast<std::size_t>(f)]; }
+  QCheckBox* Box(app::configuration::TPrefBox box) const {
+    return boxes_[static_cast<std::size_t>(box)];
+  }
+  QSpinBox* Number(app::configuration::TPrefNumber n) const {
+    return numbers_[static_cast<std::size_t>(n)];
+  }
+  THotkeyEdit* Hotkey(app::configuration::TPrefHotkey h) const {
+    return hotkeys_[static_cast<std::size_t>(h)];
+  }
+  QLineEdit* File(app::configuration::TPrefFile f) const {
+    return files_[static_cast<std::size_t>(f)];
+  }
   QComboBox* EscAction() const { return escAction_; }
   QListWidget* CategoryList() const { return categories_; }
   QLineEdit* NameField() const { return nameField_; }
@@ -89,21 +99,21 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  QWidget* BuildPage(app::TPrefPage page);
-  QCheckBox* MakeBox(app::TPrefBox box, QWidget* parent);
-  QSpinBox* MakeNumber(app::TPrefNumber number, QWidget* parent);
-  QWidget* MakeFileRow(app::TPrefFile file, QWidget* parent);
+  QWidget* BuildPage(app::configuration::TPrefPage page);
+  QCheckBox* MakeBox(app::configuration::TPrefBox box, QWidget* parent);
+  QSpinBox* MakeNumber(app::configuration::TPrefNumber number, QWidget* parent);
+  QWidget* MakeFileRow(app::configuration::TPrefFile file, QWidget* parent);
   // Runs a user action, reports what it throws, and shows the controller's state again.
   void Act(const std::function<void()>& action);
   void Sync();
   void FillCategories();
 
-  app::TPreferencesController controller_;
+  app::configuration::TPreferencesController controller_;
   lx::IAsk& ask_;
   QListWidget* pageList_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  std::array<QCheckBox*, app::kPrefBoxCount> boxes_{};
-  std::array<QSpinBox*, app::kPrefNumberCount> numbers_{};
+  std::array<QCheckBox*, app::configuration::kPrefBoxCount> boxes_{};
+  std::array<QSpinBox*, app::configuration::kPrefNumberCount> numbers_{};
   std::array<THotkeyEdit*, 3> hotkeys_{};
   std::array<QLineEdit*, 2> files_{};
   std::array<QPushButton*, 2> browse_{};
@@ -124,16 +134,17 @@ private:
 };
 
 // The dialog as the main window opens it.
-class QtPreferencesDialog : public app::IPreferencesDialog {
+class QtPreferencesDialog : public app::main_window::IPreferencesDialog {
 public:
-  QtPreferencesDialog(lx::IAsk& ask, app::IFileDialogs& files, std::function<void()> help,
-                      QWidget* parent)
+  QtPreferencesDialog(lx::IAsk& ask, app::documents::IFileDialogs& files,
+                      std::function<void()> help, QWidget* parent)
       : ask_(ask), files_(files), help_(std::move(help)), parent_(parent), dialogs_(parent) {}
-  std::optional<app::TPreferencesResult> Run(const app::TPreferencesInput& input) override;
+  std::optional<app::configuration::TPreferencesResult>
+  Run(const app::configuration::TPreferencesInput& input) override;
 
 private:
   lx::IAsk& ask_;
-  app::IFileDialogs& files_;
+  app::documents::IFileDialogs& files_;
   std::function<void()> help_;
   QWidget* parent_;
   QtPreferenceDialogs dialogs_;

@@ -18,7 +18,7 @@
 namespace ui {
 
 namespace {
-using Controller = app::TRandomPassDialogController;
+using Controller = app::forms::TRandomPassDialogController;
 
 QSpinBox* SpinBox(int from, int to, int value, const QString& name, QWidget* parent) {
   auto* box = new QSpinBox(parent);
@@ -29,8 +29,8 @@ QSpinBox* SpinBox(int from, int to, int value, const QString& name, QWidget* par
 }
 } // namespace
 
-TRandomPassDialog::TRandomPassDialog(const app::TTallowinOptions& options, lx::IRandom& random,
-                                     lx::IAsk& ask, QWidget* parent)
+TRandomPassDialog::TRandomPassDialog(const app::configuration::TTallowinOptions& options,
+                                     lx::IRandom& random, lx::IAsk& ask, QWidget* parent)
     : QDialog(parent), controller_(options, random, ask), ask_(ask) {
   setWindowTitle(Controller::kCaption);
   setAccessibleName(windowTitle());
@@ -164,11 +164,11 @@ void TRandomPassDialog::accept() {
   QDialog::accept();
 }
 
-std::optional<app::TRandomPassResult> TRandomPassDialog::Run() {
+std::optional<app::forms::TRandomPassResult> TRandomPassDialog::Run() {
   if (exec() != QDialog::Accepted) return std::nullopt;
   auto passphrase = controller_.Result();
   if (!passphrase) return std::nullopt;
-  return app::TRandomPassResult{controller_.Settings(), *passphrase};
+  return app::forms::TRandomPassResult{controller_.Settings(), *passphrase};
 }
 
 } // namespace ui

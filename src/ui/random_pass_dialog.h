@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/random_pass_dialog.h"
+#include "app/forms/random_pass_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,14 +18,14 @@ class TStrengthMeter;
 class TRandomPassDialog : public QDialog {
   Q_OBJECT
 public:
-  TRandomPassDialog(const app::TTallowinOptions& options, lx::IRandom& random, lx::IAsk& ask,
-                    QWidget* parent = nullptr);
+  TRandomPassDialog(const app::configuration::TTallowinOptions& options, lx::IRandom& random,
+                    lx::IAsk& ask, QWidget* parent = nullptr);
 
   // Shows the dialog modally; the settings of the last generation and the passphrase on OK.
-  std::optional<app::TRandomPassResult> Run();
+  std::optional<app::forms::TRandomPassResult> Run();
 
-  const app::TRandomPassDialogController& Controller() const { return controller_; }
-  QSpinBox* WeightBox(app::TRandomPassDialogController::TWeight weight) const;
+  const app::forms::TRandomPassDialogController& Controller() const { return controller_; }
+  QSpinBox* WeightBox(app::forms::TRandomPassDialogController::TWeight weight) const;
   QSpinBox* MinLengthBox() const { return minLength_; }
   QSpinBox* MaxLengthBox() const { return maxLength_; }
   QCheckBox* AllowBlankBox() const { return allowBlank_; }
@@ -44,7 +44,7 @@ private:
   void ShowEnabled();
   void Generate();
 
-  app::TRandomPassDialogController controller_;
+  app::forms::TRandomPassDialogController controller_;
   lx::IAsk& ask_;
   QSpinBox* weights_[3];
   QSpinBox* minLength_;
@@ -60,11 +60,12 @@ private:
 };
 
 // Opens the dialog for the account editor.
-class QtRandomPassDialog : public app::IRandomPassDialog {
+class QtRandomPassDialog : public app::forms::IRandomPassDialog {
 public:
   QtRandomPassDialog(lx::IRandom& random, lx::IAsk& ask, QWidget* parent)
       : random_(random), ask_(ask), parent_(parent) {}
-  std::optional<app::TRandomPassResult> Run(const app::TTallowinOptions& options) override {
+  std::optional<app::forms::TRandomPassResult>
+  Run(const app::configuration::TTallowinOptions& options) override {
     TRandomPassDialog dialog(options, random_, ask_, parent_);
     return dialog.Run();
   }

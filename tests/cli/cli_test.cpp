@@ -89,7 +89,7 @@ TEST(Cli, ATerminalAnswersEachKindOfQuestion) {
     std::istringstream in(c.typed);
     std::ostringstream out, err;
     cli::TerminalPassphrases terminal(in, err);
-    const app::TTallowinOptions options;
+    const app::configuration::TTallowinOptions options;
     cli::Context ctx{{}, in, out, err, terminal, false, options};
     cli::CliAsk ask(ctx);
     EXPECT_EQ(ask.Show("Save changes now?", "Confirmation", lx::MsgKind::Confirmation, c.buttons),

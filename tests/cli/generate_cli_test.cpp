@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/options.h"
+#include "app/configuration/options.h"
 #include "cli/cli.h"
 #include "integration/integration_registrar.h"
 #include "support/cli_runner.h"
@@ -65,9 +65,9 @@ TEST(GenerateCli, OptionsShapeThePassphrases) {
 }
 
 TEST(GenerateCli, UsesTheOptionsFileSettingsWithoutOptions) {
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   tw::StandInIntegrationRegistrar registrar;
-  app::SetDefaultOptions(options, "", registrar);
+  app::configuration::SetDefaultOptions(options, "", registrar);
   options.RndPassTemplate = "##-##";
   options.RndPassTemplateUse = true;
   std::istringstream in;

@@ -73,7 +73,7 @@ struct CommandHost {
   std::istringstream in;
   std::ostringstream out, err;
   cli::StreamPassphrases source{in};
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   cli::Context ctx{{}, in, out, err, source, false, options};
   cli::CliAsk ask{ctx};
 };

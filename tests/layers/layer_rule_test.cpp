@@ -104,7 +104,7 @@ TEST(LayerRule, JudgesIncludeLines) {
   };
   const Case cases[] = {
       {"core", R"(#include "lx/strings.h")", true},
-      {"core", R"(#include "app/options.h")", false},
+      {"core", R"(#include "app/configuration/options.h")", false},
       {"passfile", R"(#include "exchange/import_options.h")", false},
       {"app", R"(#include "integration/integration_registrar.h")", true},
       {"app", R"(#include "platform/qt_text.h")", false},
@@ -118,8 +118,14 @@ TEST(LayerRule, JudgesIncludeLines) {
       {"", "#include <QApplication>", true},
       {"lx", "#include <queue>", true},
       {"lx", R"(  #  include "strings.h")", false},
-      {"tools", R"(#include "../app/options.h")", false},
+      {"tools", R"(#include "../app/configuration/options.h")", false},
+      // A sub-folder of a layer belongs to its layer.
+      {"app", R"(#include "app/documents/document_session.h")", true},
+      {"ui", R"(#include "app/main_window/main_controller.h")", true},
+      {"integration", R"(#include "app/documents/merge.h")", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Problem(c.folder, c.line).empty(), c.allowed) << c.folder << ": " << c.line;
+  EXPECT_EQ(Problem("exchange", R"(#include "app/documents/merge.h")"),
+            "an include of app/ from a lower layer");
 }

@@ -63,7 +63,7 @@ protected:
   std::string SocketPath() const { return tmp.File("LXTALLOWIN10"); }
 
   platform::TSingleInstanceServer MakeServer() {
-    return platform::TSingleInstanceServer([this](const app::THandOffMessage& m) {
+    return platform::TSingleInstanceServer([this](const app::main_window::THandOffMessage& m) {
       received.push_back(m);
       // Without this loop turning, the sender can only be released by a reply already sent.
       for (int i = 0; i < 300 && !clientReplied; ++i)
@@ -74,14 +74,15 @@ protected:
 
   THandOffResult SecondCopy(const std::string& file) {
     return WhileServing<THandOffResult>([this, file] {
-      auto r = platform::HandOffToRunningCopy(SocketPath(), app::MakeHandOff(file), 5s, &why);
+      auto r = platform::HandOffToRunningCopy(SocketPath(), app::main_window::MakeHandOff(file), 5s,
+                                              &why);
       clientReplied = true;
       return r;
     });
   }
 
   testing_support::TempDir tmp;
-  std::vector<app::THandOffMessage> received;
+  std::vector<app::main_window::THandOffMessage> received;
   std::vector<bool> repliedBeforeHandler;
   std::atomic<bool> clientReplied{false};
   std::string why;
@@ -90,7 +91,8 @@ protected:
 TEST_F(SingleInstance, SecondCopyHandsItsFileToTheFirst) {
   auto first = MakeServer();
   std::string note;
-  ASSERT_EQ(platform::StartSingleInstance(first, SocketPath(), app::MakeHandOff(""), 2s, &note),
+  ASSERT_EQ(platform::StartSingleInstance(first, SocketPath(), app::main_window::MakeHandOff(""),
+                                          2s, &note),
             TInstanceRole::First)
       << note;
   EXPECT_TRUE(first.Listening());
@@ -99,7 +101,7 @@ TEST_F(SingleInstance, SecondCopyHandsItsFileToTheFirst) {
   PumpEvents();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].DwData, 51u);
-  EXPECT_EQ(app::HandedOffFileName(received[0]), "/home/u/Other File.ack");
+  EXPECT_EQ(app::main_window::HandedOffFileName(received[0]), "/home/u/Other File.ack");
   // The sender had its reply before the handler (and any dialog it opens) ran.
   EXPECT_TRUE(repliedBeforeHandler[0]);
 
@@ -118,14 +120,14 @@ TEST_F(SingleInstance, SecondCopyThroughStartSingleInstanceEndsAfterTheHandOff) 
   auto second = MakeServer();
   std::string note;
   TInstanceRole role = WhileServing<TInstanceRole>([&] {
-    return platform::StartSingleInstance(second, SocketPath(), app::MakeHandOff("/a.ack"), 5s,
-                                         &note);
+    return platform::StartSingleInstance(second, SocketPath(),
+                                         app::main_window::MakeHandOff("/a.ack"), 5s, &note);
   });
   EXPECT_EQ(role, TInstanceRole::HandedOff) << note;
   EXPECT_FALSE(second.Listening());
   PumpEvents();
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(app::HandedOffFileName(received[0]), "/a.ack");
+  EXPECT_EQ(app::main_window::HandedOffFileName(received[0]), "/a.ack");
 }
 
 TEST_F(SingleInstance, ConnectionsOfAnotherUserAreRefused) {
@@ -165,7 +167,8 @@ TEST_F(SingleInstance, ListenerOfAnotherUserGetsNoFileName) {
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::MakeHandOff("/x.ack"), 2s, &why),
+  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::main_window::MakeHandOff("/x.ack"),
+                                           2s, &why),
             THandOffResult::Failed);
   EXPECT_EQ(why, SocketPath() + " belongs to another user.");
   int status = 0;
@@ -179,12 +182,13 @@ TEST_F(SingleInstance, ListenerOfAnotherUserGetsNoFileName) {
 TEST_F(SingleInstance, SocketLeftByACrashedCopyIsReplaced) {
   ::close(BindSocket(SocketPath(), true));
   ASSERT_TRUE(std::filesystem::exists(SocketPath()));
-  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::MakeHandOff(""), 2s),
+  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::main_window::MakeHandOff(""), 2s),
             THandOffResult::NoCopyRunning);
 
   auto first = MakeServer();
   std::string note;
-  ASSERT_EQ(platform::StartSingleInstance(first, SocketPath(), app::MakeHandOff(""), 2s, &note),
+  ASSERT_EQ(platform::StartSingleInstance(first, SocketPath(), app::main_window::MakeHandOff(""),
+                                          2s, &note),
             TInstanceRole::First)
       << note;
   EXPECT_EQ(SecondCopy("/b.ack"), THandOffResult::HandedOff) << why;
@@ -214,12 +218,14 @@ TEST_F(SingleInstance, AFileThatIsNoSocketIsLeftAlone) {
 
 TEST_F(SingleInstance, CopyThatDoesNotAnswerLetsTheSecondStartOnItsOwn) {
   int silent = BindSocket(SocketPath(), true);
-  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::MakeHandOff("/c.ack"), 200ms, &why),
+  EXPECT_EQ(platform::HandOffToRunningCopy(SocketPath(), app::main_window::MakeHandOff("/c.ack"),
+                                           200ms, &why),
             THandOffResult::NoAnswer);
 
   auto second = MakeServer();
   std::string note;
-  EXPECT_EQ(platform::StartSingleInstance(second, SocketPath(), app::MakeHandOff(""), 1s, &note),
+  EXPECT_EQ(platform::StartSingleInstance(second, SocketPath(), app::main_window::MakeHandOff(""),
+                                          1s, &note),
             TInstanceRole::Alone);
   EXPECT_EQ(note, "The running copy of Tallowin did not answer within 1 seconds; this copy starts "
                   "on its own.");

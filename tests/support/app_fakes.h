@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "app/clipboard.h"
-#include "app/file_dialogs.h"
-#include "app/new_file_dialog.h"
-#include "app/recent_files.h"
-#include "app/ticker.h"
+#include "app/documents/file_dialogs.h"
+#include "app/documents/new_file_dialog.h"
+#include "app/documents/recent_files.h"
+#include "app/main_window/clipboard.h"
+#include "app/main_window/ticker.h"
 #include "lx/monotonic_clock.h"
 
 namespace testing_support {
 
 // Ticks when the test says so.
-class ManualTicker : public app::ITicker {
+class ManualTicker : public app::main_window::ITicker {
 public:
   void Start(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
   void Stop() override { onTick_ = nullptr; }
@@ -43,7 +43,7 @@ public:
   std::chrono::steady_clock::time_point now{};
 };
 
-class MemoryClipboard : public app::IClipboard {
+class MemoryClipboard : public app::main_window::IClipboard {
 public:
   void SetText(const std::string& value, bool withHint) override {
     text = value;
@@ -75,24 +75,24 @@ private:
 };
 
 // Answers each dialog from its queue (nothing: cancelled) and records the requests.
-class ScriptedFileDialogs : public app::IFileDialogs {
+class ScriptedFileDialogs : public app::documents::IFileDialogs {
 public:
-  std::optional<std::string> OpenFile(const app::TFileDialogRequest& r) override {
+  std::optional<std::string> OpenFile(const app::documents::TFileDialogRequest& r) override {
     opened.push_back(r);
     return Next(openAnswers);
   }
-  std::optional<std::string> SaveFile(const app::TFileDialogRequest& r) override {
+  std::optional<std::string> SaveFile(const app::documents::TFileDialogRequest& r) override {
     saved.push_back(r);
     return Next(saveAnswers);
   }
-  std::optional<std::string> BrowseFolder(const app::TFolderRequest& r) override {
+  std::optional<std::string> BrowseFolder(const app::documents::TFolderRequest& r) override {
     browsed.push_back(r);
     return Next(folderAnswers);
   }
 
   std::deque<std::optional<std::string>> openAnswers, saveAnswers, folderAnswers;
-  std::vector<app::TFileDialogRequest> opened, saved;
-  std::vector<app::TFolderRequest> browsed;
+  std::vector<app::documents::TFileDialogRequest> opened, saved;
+  std::vector<app::documents::TFolderRequest> browsed;
 
 private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
@@ -106,9 +106,9 @@ private:
   }
 };
 
-class ScriptedNewFileDialog : public app::INewFileDialog {
+class ScriptedNewFileDialog : public app::documents::INewFileDialog {
 public:
-  std::optional<tw::TPassFileInfo> Run(app::TNewFileMode mode,
+  std::optional<tw::TPassFileInfo> Run(app::documents::TNewFileMode mode,
                                        const tw::TPassFileInfo& from) override {
     modes.push_back(mode);
     startedFrom.push_back(from.FileName);
@@ -121,11 +121,11 @@ public:
     return a;
   }
   std::deque<std::optional<tw::TPassFileInfo>> answers;
-  std::vector<app::TNewFileMode> modes;
+  std::vector<app::documents::TNewFileMode> modes;
   std::vector<std::string> startedFrom;
 };
 
-class MemoryRecentFilesStore : public app::IRecentFilesStore {
+class MemoryRecentFilesStore : public app::documents::IRecentFilesStore {
 public:
   std::vector<std::string> Load() override { return items; }
   void Save(const std::vector<std::string>& list, int maximum) override {

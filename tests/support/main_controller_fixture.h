@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_controller.h"
+#include "app/main_window/main_controller.h"
 #include "core/account_list.h"
 #include "integration/integration_registrar.h"
 #include "lx/datetime_value.h"
@@ -20,11 +20,11 @@
 namespace testing_support {
 
 // Keeps what the commands of the view need to see: the names shown, the enabling of commands.
-struct QuietMainView : app::IMainView {
+struct QuietMainView : app::main_window::IMainView {
   void SetCaption(const std::string&) override {}
   void SetStatusPanel(int, const std::string&) override {}
   void SetStatusHint(const std::string&) override {}
-  void SetEncryptionImage(app::TEncryptionImage) override {}
+  void SetEncryptionImage(app::main_window::TEncryptionImage) override {}
   void SetTrayHint(const std::string&) override {}
   void SetTrayImage(int) override {}
   void SetAccountView(const std::vector<const tw::TAccount*>& shown) override {
@@ -34,12 +34,12 @@ struct QuietMainView : app::IMainView {
   }
   void AccountViewItemChanged(int) override {}
   void SelectViewPosition(int) override {}
-  void ShowPanel(const app::TAccountPanel&) override {}
-  void SetEnabled(app::TMainCommand c, bool e) override { enabled[c] = e; }
-  void SetChecked(app::TMainCommand, bool) override {}
-  void SetMasked(app::TMaskedField, bool) override {}
-  void ApplyDisplay(const app::TDisplaySettings&) override {}
-  void ApplyFonts(const app::TTallowinOptions&) override {}
+  void ShowPanel(const app::main_window::TAccountPanel&) override {}
+  void SetEnabled(app::main_window::TMainCommand c, bool e) override { enabled[c] = e; }
+  void SetChecked(app::main_window::TMainCommand, bool) override {}
+  void SetMasked(app::main_window::TMaskedField, bool) override {}
+  void ApplyDisplay(const app::main_window::TDisplaySettings&) override {}
+  void ApplyFonts(const app::configuration::TTallowinOptions&) override {}
   void SetRecentFiles(const std::vector<std::string>&) override {}
   void FocusAccountView() override {}
   void DropDownAccountView() override {}
@@ -56,17 +56,19 @@ struct QuietMainView : app::IMainView {
   std::optional<std::string> FocusedFieldCopyText() const override { return std::nullopt; }
 
   std::vector<std::string> names;
-  std::map<app::TMainCommand, bool> enabled;
+  std::map<app::main_window::TMainCommand, bool> enabled;
 };
 
 // A window that stays where it is.
-struct QuietShell : app::IWindowShell {
+struct QuietShell : app::main_window::IWindowShell {
   bool IsMinimized() const override { return false; }
   void MinimizeApplication() override {}
   void RestoreApplication() override {}
   void BringToFront() override {}
-  std::optional<app::TWindowPlacement> Placement() const override { return std::nullopt; }
-  void SetPlacement(const app::TWindowPlacement&) override {}
+  std::optional<app::main_window::TWindowPlacement> Placement() const override {
+    return std::nullopt;
+  }
+  void SetPlacement(const app::main_window::TWindowPlacement&) override {}
   void SetStayOnTop(bool) override {}
   void SetKeepOnTopMark(bool) override {}
   void SetTaskbarButtonVisible(bool) override {}
@@ -77,7 +79,7 @@ struct QuietShell : app::IWindowShell {
   void CloseWindow() override {}
 };
 
-struct NoLauncher : app::IAddressLauncher {
+struct NoLauncher : app::main_window::IAddressLauncher {
   int StartProgram(const std::string&, const std::string&) override { return 0; }
   int OpenAddress(const std::string&) override { return 0; }
 };
@@ -93,7 +95,7 @@ class MainControllerFixture : public testing::Test {
 protected:
   MainControllerFixture() {
     tw::StandInIntegrationRegistrar registrar;
-    app::SetDefaultOptions(options, "", registrar);
+    app::configuration::SetDefaultOptions(options, "", registrar);
     options.AutoSave = false;
     options.MakeBackup = false;
     options.MRUUse = false;
@@ -135,7 +137,7 @@ protected:
   }
 
   TempDir tmp;
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   ScriptedAsk ask;
   ScriptedPrompt prompt;
   ScriptedFileDialogs files;
@@ -143,7 +145,7 @@ protected:
   QuietMainView view;
   QuietShell shell;
   NoLauncher launcher;
-  app::TMainController controller{
+  app::main_window::TMainController controller{
       options,
       {ask, prompt, view, shell, launcher, {&files, &newFile, nullptr}, nullptr, nullptr, ""}};
 };

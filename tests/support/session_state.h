@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "app/document_session.h"
+#include "app/documents/document_session.h"
 #include "core/account_list.h"
 
 namespace testing_support {
 
 // A change not yet saved, also with AutoSave on (which would save it at once).
-inline void MarkUnsaved(app::TDocumentSession& session, app::TTallowinOptions& options) {
+inline void MarkUnsaved(app::documents::TDocumentSession& session,
+                        app::configuration::TTallowinOptions& options) {
   const bool autoSave = options.AutoSave;
   options.AutoSave = false;
   session.SetModified(true);
@@ -20,7 +21,7 @@ inline void MarkUnsaved(app::TDocumentSession& session, app::TTallowinOptions& o
 
 // The open document, empty and with a change not yet saved, now belongs at `path` (a folder that
 // does not exist makes every save fail).
-inline void MoveDocumentTo(app::TDocumentSession& session, const std::string& path) {
+inline void MoveDocumentTo(app::documents::TDocumentSession& session, const std::string& path) {
   tw::TPassFileInfo info = session.Info();
   info.FileName = path;
   info.Modified = true;

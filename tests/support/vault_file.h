@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_files.h"
+#include "app/configuration/program_files.h"
 #include "core/account_list.h"
 #include "core/category_table.h"
 #include "lx/ansi_string.h"
@@ -14,7 +14,7 @@
 namespace testing_support {
 
 // The settings and MRU files in dir, as a portable copy keeps them.
-inline app::ProgramFiles ProgramFilesIn(const std::filesystem::path& dir) {
+inline app::configuration::ProgramFiles ProgramFilesIn(const std::filesystem::path& dir) {
   return {dir.string() + "/", (dir / "tallowin.ini").string(), (dir / "tallowin.mru").string()};
 }
 

@@ -48,7 +48,7 @@ protected:
   }
   tw::TAccountList list;
   tw::TCategoryTable categories;
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   testing_support::ScriptedAsk ask;
   ui::QtAccountEditor editor{categories, ask, nullptr, ""};
 };
@@ -113,7 +113,7 @@ TEST_F(AccountEditorForm, ShowsEveryControlWithItsNameAndKeys) {
     ASSERT_FALSE(ask.shown.empty());
     EXPECT_EQ(ask.Last().text, "Could not find a running browser.");
     QTest::keyClick(form, Qt::Key_F8);
-    EXPECT_EQ(ask.Last().text, app::kNotAvailableText);
+    EXPECT_EQ(ask.Last().text, app::main_window::kNotAvailableText);
     checked = true;
     QTest::keyClick(form, Qt::Key_Escape);
   });
@@ -162,8 +162,10 @@ TEST_F(AccountEditorForm, ABlankNameIsRefusedAndAWrappedMemoIsStoredByItsOwnLine
 }
 
 // Hands out one passphrase, as the generator dialog does on OK.
-struct OneShotGenerator : app::IGeneratorDialog {
-  std::optional<lx::AnsiString> Run(app::TTallowinOptions&) override { return passphrase; }
+struct OneShotGenerator : app::forms::IGeneratorDialog {
+  std::optional<lx::AnsiString> Run(app::configuration::TTallowinOptions&) override {
+    return passphrase;
+  }
   lx::AnsiString passphrase;
 };
 
@@ -215,8 +217,8 @@ TEST(AccountEditorWindow, TheNewAccountCommandAddsTheAccountAndMarksTheFileModif
   testing_support::ScriptedFileDialogs dialogs;
   testing_support::ScriptedPrompt prompt;
   const auto dir = tmp.Path();
-  const app::ProgramFiles files{dir.string() + "/", (dir / "tallowin.ini").string(),
-                                (dir / "tallowin.mru").string()};
+  const app::configuration::ProgramFiles files{dir.string() + "/", (dir / "tallowin.ini").string(),
+                                               (dir / "tallowin.mru").string()};
   ui::TForm_Main window(files, &ask, nullptr,
                         ui::TMainWindowServices{.FileDialogs = &dialogs, .Prompt = &prompt});
   window.Options().Options.AutoSave = false; // the mark stays for the check
@@ -237,7 +239,7 @@ TEST(AccountEditorWindow, TheNewAccountCommandAddsTheAccountAndMarksTheFileModif
     Find<QComboBox>(form, "UsernameList")->lineEdit()->setText("me");
     QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
   });
-  window.Action(app::TMainCommand::Add)->trigger();
+  window.Action(app::main_window::TMainCommand::Add)->trigger();
   EXPECT_TRUE(shown);
   const tw::TAccountList& list = *window.Controller().Session().Accounts();
   ASSERT_EQ(list.Count(), 1);

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(CSVMapForm, ShowsTheRowsTheFreeFieldsAndNamesEveryControl) {
-  app::TCSVMapDialogController controller(map, {}, ask, files);
+  app::wizards::TCSVMapDialogController controller(map, {}, ask, files);
   ui::TForm_CSVMap form(controller);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -88,7 +88,7 @@ TEST_F(CSVMapForm, ShowsTheRowsTheFreeFieldsAndNamesEveryControl) {
 }
 
 TEST_F(CSVMapForm, DoubleClickSpaceAndTheButtonMoveFields) {
-  app::TCSVMapDialogController controller(map, {}, ask, files);
+  app::wizards::TCSVMapDialogController controller(map, {}, ask, files);
   ui::TForm_CSVMap form(controller);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -121,7 +121,7 @@ TEST_F(CSVMapForm, DoubleClickSpaceAndTheButtonMoveFields) {
 }
 
 TEST_F(CSVMapForm, DraggingMovesAFieldAndTheStatusBarFollows) {
-  app::TCSVMapDialogController controller(map, {}, ask, files);
+  app::wizards::TCSVMapDialogController controller(map, {}, ask, files);
   ui::TForm_CSVMap form(controller);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -158,7 +158,7 @@ TEST_F(CSVMapForm, DraggingMovesAFieldAndTheStatusBarFollows) {
 
 TEST_F(CSVMapForm, ExecuteKeepsTheDialogOpenUntilTheMappingPassesAndHandsItBack) {
   ui::QtCSVMapForm qtForm(nullptr);
-  app::TCSVMapDialog dialog(qtForm, ask, files);
+  app::wizards::TCSVMapDialog dialog(qtForm, ask, files);
   bool sawError = false;
   testing_support::WhenShown([&] {
     auto* form = qobject_cast<ui::TForm_CSVMap*>(testing_support::ShownWindow("Form_CSVMap"));

@@ -72,9 +72,9 @@ protected:
         static_cast<QDialog*>(form)->done(QDialog::Rejected);
       }
     });
-    app::TExportWizard wizard({accounts, tw::FactoryCategoryNames(), tw::TPassFileInfo(), false,
-                               optionsFile, tmp.Path().string() + "/"},
-                              ask, files, clock);
+    app::wizards::TExportWizard wizard({accounts, tw::FactoryCategoryNames(), tw::TPassFileInfo(),
+                                        false, optionsFile, tmp.Path().string() + "/"},
+                                       ask, files, clock);
     wizard.Writer = [this](const tw::TExportOptions& o, const tw::TExportSource&,
                            const std::string& output, const std::string&,
                            tw::TExportEnvironment& env) {
@@ -184,7 +184,7 @@ protected:
   void OpenFile(ui::TForm_Main& w) {
     dialogs.openAnswers = {path};
     prompt.Answer("open sesame");
-    w.Action(app::TMainCommand::Open)->trigger();
+    w.Action(app::main_window::TMainCommand::Open)->trigger();
   }
   // Opens the wizard through the menu; the steps see it and leave it with Cancel.
   void Export(ui::TForm_Main& w, std::function<void(QWidget*)> steps) {
@@ -196,12 +196,12 @@ protected:
       Click(form, "CancelButton");
       ran = true;
     });
-    w.Action(app::TMainCommand::Export)->trigger();
+    w.Action(app::main_window::TMainCommand::Export)->trigger();
     EXPECT_TRUE(ran);
   }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(MainWindowExport, ExportNeedsAccountsShown) {
   auto w = Window();
-  w->Controller().Execute(app::TMainCommand::Export);
+  w->Controller().Execute(app::main_window::TMainCommand::Export);
   ASSERT_EQ(ask.shown.size(), 1u);
   EXPECT_EQ(ask.Last().caption, "Warning");
   EXPECT_NE(ask.Last().text.find("no password file is open"), std::string::npos);
@@ -219,7 +219,7 @@ TEST_F(MainWindowExport, ExportNeedsAccountsShown) {
   path = tmp.File("empty.ack");
   ASSERT_TRUE(testing_support::WriteEncryptedFile(path, "open sesame", none, ask));
   OpenFile(*w);
-  w->Controller().Execute(app::TMainCommand::Export);
+  w->Controller().Execute(app::main_window::TMainCommand::Export);
   EXPECT_NE(ask.Last().text.find("the password file is empty"), std::string::npos);
   EXPECT_EQ(ask.shown.size(), 2u);
 }
@@ -269,7 +269,7 @@ TEST_F(MainWindowExport, TheOpenFileIsWrittenAsDelimitedText) {
     Click(form, "FinishButton");
     ran = true;
   });
-  w->Action(app::TMainCommand::Export)->trigger();
+  w->Action(app::main_window::TMainCommand::Export)->trigger();
   EXPECT_TRUE(ran);
   std::ifstream in(output, std::ios::binary);
   std::string header;

@@ -61,7 +61,7 @@ protected:
     QTest::keyClicks(edit, QString::fromStdString(text));
   }
   // Runs the wizard with the steps run once it shows; the steps must close it.
-  int Run(const app::TFileCryptStart& start, app::ICryptRunner& runner,
+  int Run(const app::wizards::TFileCryptStart& start, app::wizards::ICryptRunner& runner,
           std::function<void(QWidget*)> steps) {
     bool ran = false;
     WhenShown([&] {
@@ -88,7 +88,7 @@ protected:
 TEST_F(FileCryptWizardForm, EncryptingASmallFileWalksThePagesToTheFinish) {
   const std::string source = tmp.File("notes.txt"), target = tmp.File("notes.txt.vxc");
   std::ofstream(source) << "five!";
-  app::TFileCryptStart start;
+  app::wizards::TFileCryptStart start;
   start.MinPassLen = 6;
   int code = Run(start, runner, [&](QWidget* form) {
     EXPECT_EQ(form->windowTitle(), "Encrypt wizard");
@@ -158,7 +158,7 @@ TEST_F(FileCryptWizardForm, DecryptingAfterAWrongPassphraseRestoresTheFile) {
   }
   std::filesystem::remove(original);
 
-  int code = Run(app::CryptStartForDrop(encrypted, 8), runner, [&](QWidget* form) {
+  int code = Run(app::wizards::CryptStartForDrop(encrypted, 8), runner, [&](QWidget* form) {
     EXPECT_EQ(form->windowTitle(), "Decrypt Wizard");
     EXPECT_EQ(Find<QLabel>(form, "WelcomeLabel")->text(), "Welcome to Decrypt wizard");
     Click(form, "NextButton");
@@ -189,7 +189,7 @@ TEST_F(FileCryptWizardForm, DecryptingAfterAWrongPassphraseRestoresTheFile) {
 
 // Stands in for a long run: reports half the work and then waits, handling events as the real
 // runner does, until the wizard sets the abort flag.
-class WaitingRunner : public app::ICryptRunner {
+class WaitingRunner : public app::wizards::ICryptRunner {
 public:
   std::function<void()> whileBusy;
   tw::TCryptResult Run(const tw::TCryptJob&, lx::IAsk&, const tw::TCryptProgress& progress,
@@ -207,7 +207,7 @@ TEST_F(FileCryptWizardForm, EscapeWhileBusyAsksAndYesAbortsWhileClosingIsRefused
   std::ofstream(source) << "report";
   WaitingRunner waiting;
   bool busyChecked = false;
-  int code = Run(app::CryptStartForArgument(source), waiting, [&](QWidget* form) {
+  int code = Run(app::wizards::CryptStartForArgument(source), waiting, [&](QWidget* form) {
     Click(form, "NextButton");
     EXPECT_FALSE(Find<QLineEdit>(form, "SourceEdit")->isEnabled());
     EXPECT_EQ(Find<QLineEdit>(form, "TargetEdit")->text().toStdString(), source + ".vxc");

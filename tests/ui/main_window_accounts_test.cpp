@@ -26,7 +26,7 @@
 
 namespace {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
 class MainWindowAccounts : public testing::Test {
 protected:
@@ -68,7 +68,7 @@ protected:
   QString Position(ui::TForm_Main& w) { return w.findChild<QLabel*>("LB_Idx")->text(); }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;
@@ -160,7 +160,7 @@ TEST_F(MainWindowAccounts, ValueLabelsAreHeardByTheValueTheyShowAndDescribedByWh
        "2 of 3", "never", "2 of 3", "Bank"},
       {"hidden",
        [&] {
-         w->Options().Options.ESCAction = app::TEscAction::HideAccount;
+         w->Options().Options.ESCAction = app::configuration::TEscAction::HideAccount;
          w->findChild<QLineEdit*>("Edit_Note")->setFocus();
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
        },
@@ -220,7 +220,7 @@ TEST_F(MainWindowAccounts, NavigationMovesThroughTheAccountsAndWraps) {
 
 TEST_F(MainWindowAccounts, EscapeHidesTheAccountWhenSoConfigured) {
   auto w = OpenedWindow();
-  w->Options().Options.ESCAction = app::TEscAction::HideAccount;
+  w->Options().Options.ESCAction = app::configuration::TEscAction::HideAccount;
   w->findChild<QLineEdit*>("Edit_Note")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(Field(*w, "Edit_Username"), "");

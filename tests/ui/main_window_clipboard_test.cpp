@@ -24,7 +24,7 @@
 
 namespace {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
 class MainWindowClipboard : public testing::Test {
 protected:
@@ -44,7 +44,7 @@ protected:
 
     window = std::make_unique<ui::TForm_Main>(
         files, &ask, nullptr, ui::TMainWindowServices{.FileDialogs = &dialogs, .Prompt = &prompt});
-    app::TTallowinOptions& o = window->Options().Options;
+    app::configuration::TTallowinOptions& o = window->Options().Options;
     o.AutoClearClipboard = true;
     o.AutoClearClipboardInt = 4;
     o.CopySetIgnoreFlag = true;
@@ -69,7 +69,7 @@ protected:
   QLineEdit* Field(const char* name) { return window->findChild<QLineEdit*>(name); }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;

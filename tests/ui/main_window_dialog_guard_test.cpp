@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/open_preferences.h"
+#include "app/main_window/open_preferences.h"
 #include "support/app_fakes.h"
 #include "support/qt_app.h"
 #include "support/scripted_ask.h"
@@ -14,16 +14,18 @@
 
 namespace {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
-struct FailingEditor : app::IAccountEditor {
-  bool Edit(tw::TAccount&, const tw::TAccountList&, app::TTallowinOptions&) override {
+struct FailingEditor : app::main_window::IAccountEditor {
+  bool Edit(tw::TAccount&, const tw::TAccountList&,
+            app::configuration::TTallowinOptions&) override {
     throw std::runtime_error("the editor failed");
   }
 };
 
-struct FailingPreferences : app::IPreferencesDialog {
-  std::optional<app::TPreferencesResult> Run(const app::TPreferencesInput&) override {
+struct FailingPreferences : app::main_window::IPreferencesDialog {
+  std::optional<app::configuration::TPreferencesResult>
+  Run(const app::configuration::TPreferencesInput&) override {
     throw std::runtime_error("the preferences failed");
   }
 };
@@ -37,8 +39,8 @@ TEST(MainWindowDialogGuard, AutoHideComesBackAfterADialogFailed) {
   FailingEditor editor;
   FailingPreferences preferences;
   const auto dir = tmp.Path();
-  const app::ProgramFiles files{dir.string() + "/", (dir / "tallowin.ini").string(),
-                                (dir / "tallowin.mru").string()};
+  const app::configuration::ProgramFiles files{dir.string() + "/", (dir / "tallowin.ini").string(),
+                                               (dir / "tallowin.mru").string()};
   ui::TForm_Main window(files, &ask, nullptr,
                         ui::TMainWindowServices{.FileDialogs = &dialogs,
                                                 .Prompt = &prompt,

@@ -23,7 +23,7 @@
 
 namespace {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 
 class MainWindowImport : public testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
   }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;

@@ -22,7 +22,7 @@ protected:
   }
   testing_support::TempDir tmp;
   fs::path dir = tmp.Path();
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   testing_support::ScriptedAsk ask;
 };
 

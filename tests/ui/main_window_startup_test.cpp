@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/startup.h"
+#include "app/main_window/startup.h"
 #include "core/category_table.h"
 #include "lx/inifile.h"
 #include "passfile/passfile_io.h"
@@ -67,7 +67,7 @@ protected:
   }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;
@@ -77,7 +77,7 @@ protected:
 TEST_F(MainWindowStartup, AHandOffOpensItsFileOnceItsEventHasEnded) {
   auto w = ShownWindow();
   prompt.Answer("open sesame");
-  w->HandOff(app::MakeHandOff(path));
+  w->HandOff(app::main_window::MakeHandOff(path));
   EXPECT_TRUE(prompt.asked.empty()); // nothing asked while the socket's event runs
   QApplication::processEvents();
   EXPECT_EQ(prompt.asked, std::vector<std::string>{path});
@@ -107,7 +107,7 @@ TEST_F(MainWindowStartup, TheQuitConfirmationKeepsTheWindowAndStillSavesTheOptio
   ask.Answer(lx::MsgAnswer::No);
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(ask.Last().text, app::kConfirmExitText);
+  EXPECT_EQ(ask.Last().text, app::main_window::kConfirmExitText);
   EXPECT_TRUE(std::filesystem::exists(files.OptionsFileName));
   ask.Answer(lx::MsgAnswer::Yes);
   EXPECT_TRUE(w->close());
@@ -133,9 +133,9 @@ TEST_F(MainWindowStartup, ThePlacementIsKeptAcrossCloseAndStart) {
     w->setGeometry(40, 50, 500, 400);
     EXPECT_TRUE(w->close());
   }
-  EXPECT_EQ(
-      lx::TIniFile(files.MruFileName).ReadString(app::kMainWindowPositionSection, "NormPos", ""),
-      "40,50,540,450");
+  EXPECT_EQ(lx::TIniFile(files.MruFileName)
+                .ReadString(app::main_window::kMainWindowPositionSection, "NormPos", ""),
+            "40,50,540,450");
   auto again = ShownWindow();
   EXPECT_EQ(again->normalGeometry(), QRect(40, 50, 500, 400));
 }

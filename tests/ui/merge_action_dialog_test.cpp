@@ -14,8 +14,8 @@
 namespace {
 
 // Runs `step` once the dialog is showing, then Run() returns what the user chose.
-std::optional<app::TMergeAction> RunWith(ui::TMergeActionDialog& dialog,
-                                         std::function<void()> step) {
+std::optional<app::documents::TMergeAction> RunWith(ui::TMergeActionDialog& dialog,
+                                                    std::function<void()> step) {
   QTimer::singleShot(0, &dialog, [&dialog, step] {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     step();
@@ -69,7 +69,7 @@ TEST(MergeActionDialog, OkGivesTheChosenActionCancelAndEscapeGiveNone) {
       QTest::keyClick(dialog.ActionBox(), Qt::Key_Down);
       QTest::mouseClick(Button(dialog, "OK"), Qt::LeftButton);
     });
-    EXPECT_EQ(chosen, app::TMergeAction::Rename);
+    EXPECT_EQ(chosen, app::documents::TMergeAction::Rename);
   }
   {
     ui::TMergeActionDialog dialog;

@@ -35,17 +35,20 @@ protected:
     return w;
   }
   testing_support::TempDir tmp;
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs files;
   testing_support::ManualTicker ticker;
   lx::TStdRandom random{9};
-  app::TNewFileController dialog{
-      options, ask,
-      files,   ticker,
-      random,  tmp.Path().string(),
-      "",      [](app::TNewFileController& c) {
-                                   return std::make_unique<ui::TForm_NewFile>(c); }};
+  app::documents::TNewFileController dialog{
+      options,
+      ask,
+      files,
+      ticker,
+      random,
+      tmp.Path().string(),
+      "",
+      [](app::documents::TNewFileController& c) { return std::make_unique<ui::TForm_NewFile>(c); }};
 };
 
 TEST_F(NewFileForm, AShortPassphraseIsRefusedWithItsMessageAndTheDialogStaysOpen) {
@@ -81,7 +84,7 @@ TEST_F(NewFileForm, AShortPassphraseIsRefusedWithItsMessageAndTheDialogStaysOpen
   });
   tw::TPassFileInfo from;
   from.Comment = "B\xFCro"; // Windows-1252
-  EXPECT_FALSE(dialog.Run(app::TNewFileMode::New, from));
+  EXPECT_FALSE(dialog.Run(app::documents::TNewFileMode::New, from));
   EXPECT_TRUE(checked);
 }
 
@@ -116,7 +119,7 @@ TEST_F(NewFileForm, ChangeModeAndDoNotEncryptAsTheUserSeesThem) {
   });
   tw::TPassFileInfo from;
   from.FileName = open;
-  EXPECT_FALSE(dialog.Run(app::TNewFileMode::Change, from));
+  EXPECT_FALSE(dialog.Run(app::documents::TNewFileMode::Change, from));
   EXPECT_TRUE(checked);
 }
 

@@ -24,18 +24,18 @@ using testing_support::WhenShown;
 class PassphraseDialog : public testing::Test {
 protected:
   PassphraseDialog() { testing_support::EnsureApp(); }
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   testing_support::ManualTicker ticker;
   testing_support::ScriptedAsk ask;
   lx::TStdRandom random{5};
-  app::TPassphrasePromptController prompt{options,
-                                          ticker,
-                                          ask,
-                                          random,
-                                          [](std::chrono::milliseconds) {},
-                                          [](app::TPassphrasePromptController& c) {
-                                            return std::make_unique<ui::TForm_PassPrompt>(c);
-                                          }};
+  app::forms::TPassphrasePromptController prompt{options,
+                                                 ticker,
+                                                 ask,
+                                                 random,
+                                                 [](std::chrono::milliseconds) {},
+                                                 [](app::forms::TPassphrasePromptController& c) {
+                                                   return std::make_unique<ui::TForm_PassPrompt>(c);
+                                                 }};
 };
 
 QColor TextColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }

@@ -32,9 +32,9 @@
 
 namespace {
 
-using app::TPrefBox;
-using app::TPrefHotkey;
-using app::TPrefPage;
+using app::configuration::TPrefBox;
+using app::configuration::TPrefHotkey;
+using app::configuration::TPrefPage;
 
 // A click on a check box's or radio button's indicator (a stretched one takes clicks only near
 // its text).
@@ -42,7 +42,7 @@ void ClickBox(QAbstractButton* box) {
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
-class NoDialogs : public app::IPreferenceDialogs {
+class NoDialogs : public app::configuration::IPreferenceDialogs {
 public:
   std::optional<lx::TlxFontAttributes> ChooseFont(const lx::TlxFontAttributes&) override {
     return std::nullopt;
@@ -50,7 +50,7 @@ public:
   std::optional<lx::TColor> ChooseColor(lx::TColor) override { return std::nullopt; }
   bool FileExists(const std::string&) override { return false; }
   tw::TIcon16 LoadIcon(const std::string&) override { return {}; }
-  app::TIconPick PickIcon(const std::string&) override { return {}; }
+  app::configuration::TIconPick PickIcon(const std::string&) override { return {}; }
 };
 
 class PreferencesDialogUi : public testing::Test {
@@ -58,19 +58,19 @@ protected:
   PreferencesDialogUi() {
     testing_support::EnsureApp();
     tw::StandInIntegrationRegistrar registrar;
-    app::SetDefaultOptions(input.Options, "", registrar);
+    app::configuration::SetDefaultOptions(input.Options, "", registrar);
     input.Names = tw::FactoryCategoryNames();
     input.Icons = tw::BuiltInCategoryIcons();
   }
-  std::optional<app::TPreferencesResult> RunWith(ui::TForm_Options& dialog,
-                                                 std::function<void()> step) {
+  std::optional<app::configuration::TPreferencesResult> RunWith(ui::TForm_Options& dialog,
+                                                                std::function<void()> step) {
     QTimer::singleShot(0, &dialog, [&dialog, step] {
       step();
       if (dialog.isVisible()) dialog.reject();
     });
     return dialog.Run();
   }
-  app::TPreferencesInput input;
+  app::configuration::TPreferencesInput input;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs files;
   NoDialogs dialogs;
@@ -96,11 +96,11 @@ TEST_F(PreferencesDialogUi, NinePagesAndEveryControlNamed) {
     ++controls;
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
   }
-  EXPECT_GT(controls, app::kPrefBoxCount);
+  EXPECT_GT(controls, app::configuration::kPrefBoxCount);
   EXPECT_EQ(dialog.Box(TPrefBox::AssociateACC)->text(), "Associate .ACK files with Tallowin");
   EXPECT_EQ(dialog.EscAction()->count(), 6);
   EXPECT_EQ(dialog.EscAction()->currentText(), "Minimize application");
-  EXPECT_EQ(dialog.Number(app::TPrefNumber::SendUserPassDelay)->maximum(), 10000);
+  EXPECT_EQ(dialog.Number(app::configuration::TPrefNumber::SendUserPassDelay)->maximum(), 10000);
   EXPECT_EQ(dialog.Hotkey(TPrefHotkey::Activation)->text(), "Shift+Ctrl+F6");
   EXPECT_EQ(dialog.CategoryList()->count(), 30);
   EXPECT_EQ(dialog.NameField()->text(), "Category 1");
@@ -124,7 +124,7 @@ TEST_F(PreferencesDialogUi, ClicksFollowTheRulesAndOkReturnsTheOptions) {
 
     dialog.ShowPage(TPrefPage::Security);
     ClickBox(dialog.Box(TPrefBox::AutoHideAccount));
-    EXPECT_FALSE(dialog.Number(app::TPrefNumber::AutoHideTimeout)->isEnabled());
+    EXPECT_FALSE(dialog.Number(app::configuration::TPrefNumber::AutoHideTimeout)->isEnabled());
     EXPECT_FALSE(dialog.Box(TPrefBox::MinimizeOnTimeOut)->isEnabled());
 
     dialog.ShowPage(TPrefPage::Chrome);
@@ -218,8 +218,8 @@ class MainWindowPreferences : public PreferencesDialogUi {
 protected:
   testing_support::TempDir tmp;
   std::filesystem::path dir = tmp.Path();
-  app::ProgramFiles programFiles{dir.string() + "/", (dir / "tallowin.ini").string(),
-                                 (dir / "tallowin.mru").string()};
+  app::configuration::ProgramFiles programFiles{dir.string() + "/", (dir / "tallowin.ini").string(),
+                                                (dir / "tallowin.mru").string()};
 };
 
 TEST_F(MainWindowPreferences, OkSavesTheOptionsAndAppliesThem) {
@@ -238,7 +238,7 @@ TEST_F(MainWindowPreferences, OkSavesTheOptionsAndAppliesThem) {
     QTest::mouseClick(dialog->SetNameButton(), Qt::LeftButton);
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
   });
-  window.Action(app::TMainCommand::Preferences)->trigger();
+  window.Action(app::main_window::TMainCommand::Preferences)->trigger();
   EXPECT_TRUE(window.Options().Options.ConfirmExit);
   EXPECT_FALSE(window.Options().Options.XPMenu);
   EXPECT_EQ(lx::AnsiToUtf8(window.Controller().Categories().CategoryName(0)), "Mail");
@@ -262,24 +262,27 @@ TEST_F(MainWindowPreferences, CancelChangesNothing) {
     QTest::mouseClick(dialog->SetNameButton(), Qt::LeftButton);
     dialog->reject();
   });
-  window.Action(app::TMainCommand::Preferences)->trigger();
+  window.Action(app::main_window::TMainCommand::Preferences)->trigger();
   EXPECT_FALSE(window.Options().Options.ConfirmExit);
   EXPECT_EQ(lx::AnsiToUtf8(window.Controller().Categories().CategoryName(0)), "Category 1");
   EXPECT_FALSE(std::filesystem::exists(programFiles.OptionsFileName));
 }
 
 // Hands back what the test makes of the dialog's input.
-class ScriptedPreferencesDialog : public app::IPreferencesDialog {
+class ScriptedPreferencesDialog : public app::main_window::IPreferencesDialog {
 public:
-  std::optional<app::TPreferencesResult> Run(const app::TPreferencesInput& in) override {
+  std::optional<app::configuration::TPreferencesResult>
+  Run(const app::configuration::TPreferencesInput& in) override {
     inputs.push_back(in);
     return answer(in);
   }
-  std::function<std::optional<app::TPreferencesResult>(const app::TPreferencesInput&)> answer;
-  std::vector<app::TPreferencesInput> inputs;
+  std::function<std::optional<app::configuration::TPreferencesResult>(
+      const app::configuration::TPreferencesInput&)>
+      answer;
+  std::vector<app::configuration::TPreferencesInput> inputs;
 };
 
-app::TPreferencesResult Unchanged(const app::TPreferencesInput& in) {
+app::configuration::TPreferencesResult Unchanged(const app::configuration::TPreferencesInput& in) {
   return {in.Options, in.Names, in.Icons};
 }
 
@@ -298,21 +301,21 @@ TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
   window.show();
   files.openAnswers = {path};
   prompt.Answer("open sesame");
-  window.Action(app::TMainCommand::Open)->trigger();
-  app::TDocumentSession& session = window.Controller().Session();
+  window.Action(app::main_window::TMainCommand::Open)->trigger();
+  app::documents::TDocumentSession& session = window.Controller().Session();
   ASSERT_TRUE(session.FileLoaded());
   const tw::TCategoryTable& categories = window.Controller().Categories();
   tw::TIcon16 red;
   red.Pixels.fill(0xFFFF0000);
 
   // A new icon: the categories now travel in the file, which auto save writes at once.
-  preferences.answer = [&](const app::TPreferencesInput& in) {
+  preferences.answer = [&](const app::configuration::TPreferencesInput& in) {
     auto r = Unchanged(in);
     r.Icons[0] = red;
     r.IconsChanged = true;
     return r;
   };
-  window.Action(app::TMainCommand::Preferences)->trigger();
+  window.Action(app::main_window::TMainCommand::Preferences)->trigger();
   ASSERT_EQ(preferences.inputs.size(), 1u);
   EXPECT_TRUE(preferences.inputs[0].FileOpen);
   EXPECT_FALSE(preferences.inputs[0].CustomCategories);
@@ -322,27 +325,27 @@ TEST_F(MainWindowPreferences, CategoryResultsReachTheOpenFile) {
   EXPECT_FALSE(session.Info().Modified);
 
   // A rename of a custom category goes into the file, not the options file.
-  preferences.answer = [&](const app::TPreferencesInput& in) {
+  preferences.answer = [&](const app::configuration::TPreferencesInput& in) {
     auto r = Unchanged(in);
     r.Names[0] = lx::Ansi("Letters");
     r.NamesChanged = true;
     return r;
   };
-  window.Action(app::TMainCommand::Preferences)->trigger();
+  window.Action(app::main_window::TMainCommand::Preferences)->trigger();
   EXPECT_TRUE(preferences.inputs[1].CustomCategories);
   EXPECT_EQ(lx::AnsiToUtf8(categories.CategoryName(0)), "Letters");
   EXPECT_EQ(lx::TIniFile(programFiles.OptionsFileName).ReadString("Categories", "Category1", "-"),
             "-");
 
   // A reset gives the custom set up.
-  preferences.answer = [&](const app::TPreferencesInput& in) {
+  preferences.answer = [&](const app::configuration::TPreferencesInput& in) {
     auto r = Unchanged(in);
     r.Names = tw::FactoryCategoryNames();
     r.Icons = tw::BuiltInCategoryIcons();
     r.CategoriesReset = true;
     return r;
   };
-  window.Action(app::TMainCommand::Preferences)->trigger();
+  window.Action(app::main_window::TMainCommand::Preferences)->trigger();
   EXPECT_EQ(categories.CategorySource(), tw::TCategorySource::Standard);
   EXPECT_EQ(categories.Icon(0), tw::BuiltInCategoryIcons()[0]);
   EXPECT_EQ(session.Info().CustomCategories, 0);

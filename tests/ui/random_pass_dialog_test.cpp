@@ -20,25 +20,25 @@
 
 namespace {
 
-using W = app::TRandomPassDialogController::TWeight;
+using W = app::forms::TRandomPassDialogController::TWeight;
 
 class RandomPassDialogUi : public testing::Test {
 protected:
   RandomPassDialogUi() {
     testing_support::EnsureApp();
     tw::StandInIntegrationRegistrar registrar;
-    app::SetDefaultOptions(options, "", registrar);
+    app::configuration::SetDefaultOptions(options, "", registrar);
   }
   // Runs `step` once the dialog is showing; Run() returns what the user chose.
-  std::optional<app::TRandomPassResult> RunWith(ui::TRandomPassDialog& dialog,
-                                                std::function<void()> step) {
+  std::optional<app::forms::TRandomPassResult> RunWith(ui::TRandomPassDialog& dialog,
+                                                       std::function<void()> step) {
     QTimer::singleShot(0, &dialog, [&dialog, step] {
       step();
       if (dialog.isVisible()) dialog.reject();
     });
     return dialog.Run();
   }
-  app::TTallowinOptions options;
+  app::configuration::TTallowinOptions options;
   lx::TLcgRandom random{4};
   testing_support::ScriptedAsk ask;
 };

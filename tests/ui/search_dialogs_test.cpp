@@ -26,7 +26,7 @@
 
 namespace {
 
-using C = app::TMainCommand;
+using C = app::main_window::TMainCommand;
 using testing_support::ShownWindow;
 using testing_support::WhenShown;
 
@@ -73,7 +73,7 @@ protected:
   QString Shown() const { return window->AccountView()->currentText(); }
 
   testing_support::TempDir tmp;
-  app::ProgramFiles files;
+  app::configuration::ProgramFiles files;
   std::string path;
   testing_support::ScriptedAsk ask;
   testing_support::ScriptedFileDialogs dialogs;

@@ -1,0 +1,204 @@
+// The protected copy over a clipboard in memory and a tick the test drives: the ignore marker,
+// the countdown, ownership lost to another program's copy, no clearing of foreign text, clearing
+// at exit, the clearing failure, and the drag rules of the account fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_window/clipboard_guard.h"
+#include "support/app_fakes.h"
+#include "support/scripted_ask.h"
+
+namespace {
+
+using app::main_window::TAccountField;
+using app::main_window::TDropResult;
+
+// A clipboard whose emptying fails, as a busy clipboard would.
+struct StuckClipboard : testing_support::MemoryClipboard {
+  void Clear() override { throw std::runtime_error("the clipboard is busy"); }
+};
+
+class ClipboardGuard : public testing::Test {
+protected:
+  void SetUp() override {
+    options.AutoClearClipboard = true;
+    options.AutoClearClipboardInt = 60;
+    options.ProtectClipboard = true;
+    options.CopySetIgnoreFlag = true;
+    guard.ApplyProtectOption();
+    ticker.Start([this] { guard.Tick(); });
+  }
+
+  app::configuration::TTallowinOptions options;
+  testing_support::MemoryClipboard clipboard;
+  testing_support::ScriptedAsk ask;
+  testing_support::ManualTicker ticker;
+  std::vector<std::string> status;
+  app::main_window::TClipboardGuard guard{options, clipboard, ask,
+                                          [this](const std::string& t) { status.push_back(t); }};
+};
+
+TEST_F(ClipboardGuard, ACopyCarriesTheMarkerOnlyWhenAskedTo) {
+  guard.CopyText("pässword");
+  EXPECT_EQ(clipboard.text, "pässword");
+  EXPECT_TRUE(clipboard.hint);
+  EXPECT_EQ(status.back(), "Information copied.");
+  options.CopySetIgnoreFlag = false;
+  guard.CopyText("plain");
+  EXPECT_FALSE(clipboard.hint);
+}
+
+TEST_F(ClipboardGuard, TheCountdownClearsOnTheTickBeforeItsLast) {
+  guard.CopyText("secret");
+  EXPECT_TRUE(guard.OwnsClipboard());
+  ticker.Tick(58);
+  EXPECT_EQ(clipboard.text, "secret");
+  EXPECT_EQ(guard.ClipboardCountdown(), 2);
+  ticker.Tick();
+  EXPECT_FALSE(clipboard.text.has_value());
+  EXPECT_FALSE(guard.OwnsClipboard());
+  EXPECT_EQ(guard.ClipboardCountdown(), 0);
+  EXPECT_EQ(status.back(), "Clipboard cleared.");
+}
+
+TEST_F(ClipboardGuard, ASecondCopyRestartsTheCountdown) {
+  guard.CopyText("first");
+  ticker.Tick(30);
+  guard.CopyText("second");
+  ticker.Tick(58);
+  EXPECT_EQ(clipboard.text, "second");
+  ticker.Tick();
+  EXPECT_FALSE(clipboard.text.has_value());
+}
+
+TEST_F(ClipboardGuard, IntervalsOfOneOrLessNeverClear) {
+  for (int interval : {1, 0, -5}) {
+    options.AutoClearClipboardInt = interval;
+    guard.CopyText("kept");
+    ticker.Tick(100);
+    EXPECT_EQ(clipboard.text, "kept") << interval;
+  }
+  options.AutoClearClipboardInt = 2;
+  guard.CopyText("gone");
+  ticker.Tick();
+  EXPECT_FALSE(clipboard.text.has_value());
+}
+
+TEST_F(ClipboardGuard, AnotherProgramsCopyEndsOwnershipWhileProtected) {
+  guard.CopyText("secret");
+  ticker.Tick(10);
+  clipboard.SetByOtherProgram("their text");
+  EXPECT_FALSE(guard.OwnsClipboard());
+  ticker.Tick(60);
+  EXPECT_EQ(clipboard.text, "their text");
+  guard.ClearClipboard();
+  guard.ClearAtExit();
+  EXPECT_EQ(clipboard.text, "their text");
+  EXPECT_EQ(std::count(status.begin(), status.end(), "Clipboard cleared."), 0);
+}
+
+TEST_F(ClipboardGuard, WithoutProtectionTheClearEmptiesWhateverIsThere) {
+  options.ProtectClipboard = false;
+  guard.OptionsConfirmed();
+  EXPECT_FALSE(guard.WatcherEnabled());
+  guard.CopyText("secret");
+  clipboard.SetByOtherProgram("their text");
+  EXPECT_TRUE(guard.OwnsClipboard());
+  ticker.Tick(59);
+  EXPECT_FALSE(clipboard.text.has_value());
+}
+
+TEST_F(ClipboardGuard, WithoutAutoClearNothingIsOwnedOrCleared) {
+  options.AutoClearClipboard = false;
+  guard.CopyText("secret");
+  EXPECT_FALSE(guard.OwnsClipboard());
+  ticker.Tick(100);
+  guard.ClearClipboard();
+  guard.ClearAtExit();
+  EXPECT_EQ(clipboard.text, "secret");
+  EXPECT_EQ(status, (std::vector<std::string>{"Information copied."}));
+}
+
+TEST_F(ClipboardGuard, SwitchingAutoClearOffInThePreferencesStopsTheCountdown) {
+  guard.CopyText("secret");
+  options.AutoClearClipboard = false;
+  guard.OptionsConfirmed();
+  EXPECT_EQ(guard.ClipboardCountdown(), 0);
+  options.AutoClearClipboard = true;
+  ticker.Tick(100);
+  EXPECT_EQ(clipboard.text, "secret");
+}
+
+TEST_F(ClipboardGuard, ExitClearsTheCopyStillHeld) {
+  guard.CopyText("secret");
+  ticker.Tick(5);
+  guard.ClearAtExit();
+  EXPECT_FALSE(clipboard.text.has_value());
+  EXPECT_FALSE(guard.OwnsClipboard());
+}
+
+TEST_F(ClipboardGuard, AFailedClearWarnsOnceAndGivesUpOwnership) {
+  StuckClipboard stuck;
+  app::main_window::TClipboardGuard g(options, stuck, ask, [](const std::string&) {});
+  g.CopyText("secret");
+  g.ClearClipboard();
+  ASSERT_EQ(ask.shown.size(), 1u);
+  EXPECT_EQ(ask.Last().text, "Could not clear clipboard: the clipboard is busy");
+  EXPECT_EQ(ask.Last().caption, "Warning");
+  EXPECT_FALSE(g.OwnsClipboard());
+  g.ClearAtExit();
+  EXPECT_EQ(ask.shown.size(), 1u);
+}
+
+TEST_F(ClipboardGuard, TheWatcherLeavesTheClipboardWhenTheGuardEnds) {
+  {
+    app::main_window::TClipboardGuard g(options, clipboard, ask, [](const std::string&) {});
+    g.ApplyProtectOption();
+  }
+  clipboard.SetByOtherProgram("after"); // would call into the ended guard
+  EXPECT_EQ(clipboard.text, "after");
+}
+
+TEST_F(ClipboardGuard, DragRulesAndHints) {
+  struct Case {
+    bool dragAllow, copyOnDblClick, shift;
+    TAccountField field;
+    bool allowed;
+    const char* hint;
+  } cases[] = {
+      {true, false, true, TAccountField::Password, true, "Hold down SHIFT to drag text"},
+      {true, false, false, TAccountField::Password, false, "Hold down SHIFT to drag text"},
+      {true, false, true, TAccountField::URL, true, "Double-click to launch"},
+      {false, false, false, TAccountField::Email, false, "Double-click to launch"},
+      {true, true, true, TAccountField::Email, true, "Hold down SHIFT to drag text"},
+      {false, true, true, TAccountField::Note, false, ""},
+      {false, false, true, TAccountField::Username, false, ""},
+  };
+  for (const Case& c : cases) {
+    options.DragTextAllow = c.dragAllow;
+    options.CopyOnDblClick = c.copyOnDblClick;
+    const app::main_window::TDragCheck check = guard.CheckDrag(c.field, c.shift);
+    EXPECT_EQ(check.Allowed, c.allowed) << c.hint;
+    EXPECT_EQ(check.Hint, c.hint);
+  }
+}
+
+TEST_F(ClipboardGuard, ADragReportsItsOutcomeAndLeavesTheCountdownAlone) {
+  const std::pair<TDropResult, const char*> cases[] = {
+      {TDropResult::Copied, "Copied successfully"},
+      {TDropResult::Cancelled, "Drop cancelled"},
+      {TDropResult::OutOfMemory, "Cannot drop, out of memory."},
+      {TDropResult::Other, "Drop canceled or unknown error."}};
+  for (auto [result, text] : cases) {
+    guard.DragEnded(result);
+    EXPECT_EQ(status.back(), text);
+  }
+  EXPECT_FALSE(guard.OwnsClipboard());
+  EXPECT_EQ(guard.ClipboardCountdown(), 0);
+}
+
+} // namespace
