@@ -45,6 +45,7 @@
 #include "platform/xdg_apps.h"
 #include "ui/account_field_hooks.h"
 #include "ui/main_window_images.h"
+#include "ui/secret_field.h"
 #include "ui/value_label.h"
 
 // Resources of a static library are registered by hand.
@@ -577,14 +578,13 @@ void TForm_Main::SelectViewPosition(int position) {
 }
 
 void TForm_Main::ShowPanel(const app::main_window::TAccountPanel& p) {
-  username_->setText(platform::FromAnsi(p.Username));
-  password_->setText(platform::FromAnsi(p.Password));
-  url_->setText(platform::FromAnsi(p.URL));
-  email_->setText(platform::FromAnsi(p.Email));
-  category_->setText(platform::FromAnsi(p.Category));
-  note_->setText(platform::FromAnsi(p.Note));
-  for (QLineEdit* e : {username_, password_, url_, email_, category_, note_})
-    e->setCursorPosition(0);
+  // The fields held the account shown before: its texts are wiped as they are replaced.
+  for (auto [edit, text] : {std::pair{username_, &p.Username}, std::pair{password_, &p.Password},
+                            std::pair{url_, &p.URL}, std::pair{email_, &p.Email},
+                            std::pair{category_, &p.Category}, std::pair{note_, &p.Note}}) {
+    OverwriteSecret(*edit, [text](std::size_t) { return *text; });
+    edit->setCursorPosition(0);
+  }
   SetValueText(dateAdded_, Q(p.DateAdded));
   SetValueText(dateExpires_, Q(p.DateExpires));
   dateExpires_->setEnabled(p.ExpiresEnabled);

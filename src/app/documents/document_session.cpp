@@ -272,6 +272,7 @@ void TDocumentSession::CloseFile(bool refresh) {
   if (refresh) view_.RefreshFileState();
   view_.ShowAccount(-1);
   view_.RefreshTitle();
+  view_.FileClosed();
 }
 
 bool TDocumentSession::NewFile() {

@@ -44,6 +44,8 @@ public:
   virtual void RefreshSelectionCommands() = 0;
   // The check mark of "A&uto Save" follows the option.
   virtual void ApplyAutoSaveMark() = 0;
+  // The file was closed: nothing of it may stay behind (a copy on the clipboard).
+  virtual void FileClosed() = 0;
 };
 
 // The view of a session without a window (the command line, tests): shows nothing.
@@ -63,6 +65,7 @@ public:
   void RefreshFileState() override {}
   void RefreshSelectionCommands() override {}
   void ApplyAutoSaveMark() override {}
+  void FileClosed() override {}
 };
 
 // The dialogs and stores the session opens besides messages and the passphrase prompt. A missing

@@ -14,6 +14,7 @@
 #include "lx/clock.h"
 #include "lx/datetime_format.h"
 #include "lx/error.h"
+#include "lx/secure_wipe.h"
 #include "lx/strings.h"
 #include "lx/version.h"
 
@@ -202,6 +203,9 @@ void TMainController::UnselectAccount() {
 void TMainController::ShowAccount(int position) {
   ResetIdle();
   const tw::TAccount* a = position >= 0 ? AccountAtPosition(position) : nullptr;
+  // The account shown before leaves nothing behind, also in the tail of a buffer reused for a
+  // shorter text.
+  WipePanel(panel_);
   if (a && CheckState(true, false, false)) {
     panel_.Username = a->Username;
     panel_.Password = a->Passphrase;
@@ -223,7 +227,9 @@ void TMainController::ShowAccount(int position) {
     SetTrayIcon(kTrayFile);
     SetStatusText(lx::AnsiToUtf8(a->Name));
   } else {
-    panel_ = TAccountPanel();
+    panel_.DateAdded.clear();
+    panel_.DateExpires.clear();
+    panel_.ExpiresEnabled = true;
     panel_.Position = "(no account information)";
     view_.ShowPanel(panel_);
     SetTrayIcon(kTrayNoFile);
@@ -231,6 +237,17 @@ void TMainController::ShowAccount(int position) {
     SetStatusText("");
   }
   RefreshSelectionCommands();
+}
+
+void WipePanel(TAccountPanel& panel) {
+  for (lx::AnsiString* text :
+       {&panel.Username, &panel.Password, &panel.URL, &panel.Email, &panel.Category, &panel.Note})
+    lx::WipeString(*text);
+}
+
+void TMainController::FileClosed() {
+  // A copy from the closed file does not outlive it on the clipboard.
+  if (clipboard_) clipboard_->ClearClipboard();
 }
 
 void TMainController::FillAccountView() {

@@ -132,6 +132,9 @@ struct TAccountPanel {
   bool operator==(const TAccountPanel&) const = default;
 };
 
+// Wipes the panel's account texts (they hold the shown account's secrets) and empties them.
+void WipePanel(TAccountPanel& panel);
+
 enum class TEncryptionImage { None, Encrypted, NotEncrypted };
 enum class TMaskedField { Username, Password };
 
@@ -390,6 +393,7 @@ public:
   void MinimizeAgain() override;
   void ClearFilter() override;
   void ClearAccountView() override;
+  void FileClosed() override;
   void ApplyAutoSaveMark() override { ApplyCheckMarks(); }
   void SetBusy(bool busy) override { view_.SetBusy(busy); }
 

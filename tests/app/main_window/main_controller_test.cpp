@@ -921,6 +921,24 @@ TEST_F(MainController, ClearClipboardCommandClearsOnlyOurCopy) {
   EXPECT_EQ(view.panels[4], " Clipboard cleared.");
 }
 
+TEST_F(MainController, ClosingTheFileLeavesNoneOfItsSecretsShownOrCopied) {
+  Open({{"A"}});
+  testing_support::MemoryClipboard clipboard;
+  controller.SetClipboard(&clipboard);
+  options.AutoClearClipboard = true;
+  options.AutoClearClipboardInt = 60;
+  controller.Execute(C::CopyUsername);
+  ASSERT_TRUE(clipboard.text.has_value());
+  ASSERT_FALSE(view.panel.Username.empty());
+
+  controller.Execute(C::Close);
+  EXPECT_FALSE(clipboard.text.has_value()) << "cleared at Close, not at the countdown's end";
+  EXPECT_EQ(view.panel, controller.Panel());
+  for (const lx::AnsiString* text : {&view.panel.Username, &view.panel.Password, &view.panel.URL,
+                                     &view.panel.Email, &view.panel.Note})
+    EXPECT_TRUE(text->empty());
+}
+
 TEST_F(MainController, HelpItemsWithoutAnAddressSayWhereTheInformationIs) {
   const struct {
     C command;
