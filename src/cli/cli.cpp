@@ -1,6 +1,8 @@
 // The command table of tallowin-cli, usage text and error reporting.
 #include "cli/cli.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "app/configuration/options_store.h"
@@ -83,12 +85,23 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
     const app::configuration::TTallowinOptions defaults = DefaultOptions();
     Context ctx{{argv.begin() + 1, argv.end()}, in,      out, err, passphrases, errIsTerminal,
                 options ? *options : defaults,  lockWait};
+    int result;
     try {
-      return c.run(ctx);
+      result = c.run(ctx);
     } catch (const std::exception& e) {
       err << TerminalText(e.what()) << '\n';
       return 1;
     }
+    // Standard output may be a pipe or a device that refuses data (/dev/full): a command whose
+    // output was lost has failed.
+    // errno is not cleared first: an earlier failed write leaves the stream bad and its reason.
+    out.flush();
+    if (!out) {
+      err << "tallowin-cli: standard output could not be written: "
+          << std::strerror(errno ? errno : EIO) << '\n';
+      return 1;
+    }
+    return result;
   }
   err << "tallowin-cli: unknown command \"" << argv[0] << "\"\n";
   Usage(err);

@@ -15,6 +15,7 @@
 #include "lx/clock.h"
 #include "lx/error.h"
 #include "lx/file_info.h"
+#include "lx/safe_file.h"
 
 namespace cli {
 
@@ -123,7 +124,9 @@ int ExportCommand(Context& ctx) {
     return 1;
   }
   const std::string path = args.positional[0];
-  const std::string output = fs::absolute(args.positional[1]).string();
+  // "-" is standard output, written in place like a FIFO or a device named as the output.
+  const bool toStdout = args.positional[1] == "-";
+  const std::string output = toStdout ? "-" : fs::absolute(args.positional[1]).string();
   std::error_code ec;
   if (!lx::IsValidFileName(output) || fs::is_directory(output, ec)) {
     ShowError(ask, app::wizards::kExportInvalidOutput);
@@ -134,7 +137,7 @@ int ExportCommand(Context& ctx) {
             << "\" itself\n";
     return 1;
   }
-  if (fs::exists(output, ec) && !args.Has("force")) {
+  if (fs::exists(output, ec) && !lx::IsStreamTarget(output) && !args.Has("force")) {
     const bool yes =
         ctx.passphrases.Interactive() &&
         ask.Show(app::wizards::kExportOverwrite, app::wizards::kExportOverwriteCaption,
@@ -170,8 +173,9 @@ int ExportCommand(Context& ctx) {
     return 1;
   }
   if (lastPercent >= 0) ctx.err << '\n';
-  ctx.out << "Exported " << exported << " of " << accounts.Count() << " accounts to "
-          << TerminalText(output) << '\n';
+  // The export itself may be on standard output: the summary must not join it.
+  (toStdout ? ctx.err : ctx.out) << "Exported " << exported << " of " << accounts.Count()
+                                 << " accounts to " << TerminalText(output) << '\n';
   return 0;
 }
 

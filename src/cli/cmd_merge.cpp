@@ -6,6 +6,8 @@
 #include "app/documents/merge.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
+#include "lx/error.h"
+#include "lx/safe_file.h"
 
 namespace cli {
 namespace {
@@ -40,6 +42,16 @@ int MergeCommand(Context& ctx) {
   CliAsk ask(ctx);
   // Both names are checked before any passphrase is asked.
   if (!app::documents::CheckMergeFile(other, path, ask)) return 1;
+  // A log name that no log may replace (a folder, a device) is refused before anything changes.
+  if (auto log = args.Value("log")) {
+    try {
+      lx::CheckReplaceable(*log);
+    } catch (const lx::Error& e) {
+      ctx.err << "tallowin-cli: the merge log \"" << *log << "\" was not written: " << e.what()
+              << '\n';
+      return 1;
+    }
+  }
   // The session holds the file's lock from opening it until the command ends.
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;

@@ -21,6 +21,7 @@ lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
 PassFileDocument::PassFileDocument(Context& ctx, lx::IAsk& ask, FileAccess access)
     : options_(ctx.options), prompt_(ctx), Session(options_, Categories, ask, prompt_) {
   if (access == FileAccess::Read) {
+    Session.SetOnlyReading();
     Session.SetFileInUseHandler([](const std::string&, bool) { return true; });
     return;
   }

@@ -1,9 +1,6 @@
 // The filters and shared values of an export run.
 #include "exchange/export_run.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/account_list.h"
 #include "exchange/export_text.h"
 #include "lx/clock.h"
@@ -11,15 +8,15 @@
 
 namespace tw {
 
-namespace fs = std::filesystem;
-
 namespace {
 const lx::AnsiString kNoCategory;
 }
 
 TExportOutput::TExportOutput(const std::string& fileName) : fileName_(fileName) {
   try {
-    writer_.emplace(fileName);
+    // An export holds secrets: the owner's only, whatever a replaced file allowed. It may also be
+    // piped on (a FIFO, a device, "-").
+    writer_.emplace(fileName, lx::WriteOptions{.OwnerOnly = true, .Streams = true});
   } catch (const lx::Error& e) {
     throw WriteError(e);
   }
@@ -41,12 +38,6 @@ void TExportOutput::Flush() {
 void TExportOutput::Commit() {
   Flush();
   try {
-    // The writer gives the result the permissions of the file it replaces; an export holds
-    // secrets, so that file is made the owner's only first.
-    std::error_code ec;
-    fs::permissions(lx::ReplacedFile(fileName_), fs::perms::owner_read | fs::perms::owner_write,
-                    ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) throw lx::Error(ec.message());
     writer_->Commit();
   } catch (const lx::Error& e) {
     throw WriteError(e);

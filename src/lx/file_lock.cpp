@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,9 @@ namespace lx {
 namespace {
 constexpr std::chrono::milliseconds kPollInterval{50};
 
-int OpenLockFile(const std::string& path) {
+int OpenLockFile(const std::string& path, bool create) {
   // Empty, so anyone who may read the data may also wait for it; read access is enough to lock.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0 && (errno == EACCES || errno == EROFS))
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   return fd;
@@ -32,11 +33,15 @@ bool FolderRefusesNewFiles(int err) {
 
 std::string FileLock::LockFileOf(const std::string& file) { return ReplacedFile(file) + ".lock"; }
 
-std::optional<FileLock> FileLock::Acquire(const std::string& file, std::chrono::milliseconds wait) {
+std::optional<FileLock> FileLock::Acquire(const std::string& file, std::chrono::milliseconds wait,
+                                          bool createLockFile) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileLock(-1);
   const std::string path = LockFileOf(file);
-  int fd = OpenLockFile(path);
+  int fd = OpenLockFile(path, createLockFile);
   if (fd < 0) {
     int err = errno;
+    if (!createLockFile && err == ENOENT) return FileLock(-1);
     if (FolderRefusesNewFiles(err) && ::access(path.c_str(), F_OK) != 0) return FileLock(-1);
     throw Error(std::strerror(err));
   }

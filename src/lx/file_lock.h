@@ -21,10 +21,15 @@ public:
   // folder is missing, read-only or not writable by this process: then no temporary file can be
   // made there either, so this process cannot replace the file anyway. Throws lx::Error with the
   // system's message on other failures.
-  static std::optional<FileLock> Acquire(const std::string& file, std::chrono::milliseconds wait);
+  //
+  // Nothing is made beside a file that exists but is no regular file (a device, a FIFO): the lock
+  // comes back not held. A reader (createLockFile false) that only looks at the file takes the
+  // lock only when the lock file is already there, and never makes one.
+  static std::optional<FileLock> Acquire(const std::string& file, std::chrono::milliseconds wait,
+                                         bool createLockFile = true);
   // Without waiting.
-  static std::optional<FileLock> TryAcquire(const std::string& file) {
-    return Acquire(file, std::chrono::milliseconds(0));
+  static std::optional<FileLock> TryAcquire(const std::string& file, bool createLockFile = true) {
+    return Acquire(file, std::chrono::milliseconds(0), createLockFile);
   }
   static std::string LockFileOf(const std::string& file);
 

@@ -113,8 +113,8 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
   if (::stat(path_.c_str(), &st) != 0) return;
   std::string content;
   try {
-    if (S_ISDIR(st.st_mode)) throw Error(std::strerror(EISDIR));
-    content = ReadWholeFile(path_);
+    // A FIFO or a device is no settings file: reading it could block or never end.
+    content = ReadRegularFile(path_);
   } catch (const Error& e) {
     throw Error(Format("Unable to read %s", {path_}) + ": " + e.what());
   }

@@ -89,7 +89,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 // the process may give them, its owner and group.
 void TakeAttributesOf(const std::string& target, int fd) {
   struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) return;
+  // A link is replaced, not followed: what it points to lends nothing.
+  if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
   if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
     // Only root may give a file away; a member of the group may still give it the group.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, -1, old.st_gid);
@@ -103,17 +104,72 @@ int LinkUnnamed(int fd, const std::string& name) {
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
+
+bool IsStreamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// Refuses a target that is there but no regular file (through links: a link to a device is no
+// password file either). A dangling link is replaced like any other.
+void RefuseSpecialTarget(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw Error(S_ISDIR(st.st_mode) ? SystemMessage(EISDIR) : kNotRegularFile);
+}
+
+// Opens an existing FIFO or character device for writing in place; -1 when target is none.
+int OpenStream(const std::string& target) {
+  if (target == "-") return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !IsStreamMode(st.st_mode)) return -1;
+  int fd;
+  do {
+    fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw Error(SystemMessage(errno));
+  // The name may have changed between the look and the open: write only into what was meant.
+  if (::fstat(fd, &st) != 0 || !IsStreamMode(st.st_mode)) {
+    ::close(fd);
+    throw Error(kNotRegularFile);
+  }
+  return fd;
+}
+
+// Opens source for reading without blocking on a FIFO; it must be a regular file.
+int OpenRegularForReading(const std::string& source) {
+  const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Error(SystemMessage(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw Error(SystemMessage(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Error(S_ISDIR(st.st_mode) ? SystemMessage(EISDIR) : kNotRegularFile);
+  }
+  return fd;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string target) : target_(ReplacedFile(target)) {
-  RemoveStaleTemporaries(target_);
-  int fd = -1;
-  if (::access("/proc/self/fd", X_OK) == 0)
-    fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+AtomicFileWriter::AtomicFileWriter(std::string target, WriteOptions options)
+    : target_(std::move(target)), options_(options) {
+  int fd = options_.Streams ? OpenStream(target_) : -1;
+  stream_ = fd >= 0;
+  if (!stream_) {
+    RefuseSpecialTarget(target_);
+    RemoveStaleTemporaries(target_);
+    if (::access("/proc/self/fd", X_OK) == 0)
+      fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  }
   // Otherwise the file is named from the start; its open gives the folder's own error, if any.
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
     temp_ = TemporaryName(target_);
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) throw Error(SystemMessage(errno));
   }
   if (fd < 0) throw Error(SystemMessage(EEXIST));
@@ -137,8 +193,15 @@ void AtomicFileWriter::Write(const void* data, size_t size) {
 
 void AtomicFileWriter::Commit() {
   if (std::fflush(file_) != 0) throw Error(SystemMessage(errno));
+  if (stream_) {
+    int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0) throw Error(SystemMessage(errno));
+    committed_ = true;
+    return;
+  }
   const int fd = ::fileno(file_);
-  TakeAttributesOf(target_, fd);
+  if (!options_.OwnerOnly) TakeAttributesOf(target_, fd);
   if (::fsync(fd) != 0) throw Error(SystemMessage(errno));
   if (temp_.empty()) {
     // Named only now, and under this process's pid, so that a kill before the rename leaves a
@@ -166,8 +229,14 @@ void AtomicFileWriter::Commit() {
   }
 }
 
+void CheckReplaceable(const std::string& path) { RefuseSpecialTarget(path); }
+
+bool IsStreamTarget(const std::string& path) {
+  struct stat st {};
+  return path == "-" || (::stat(path.c_str(), &st) == 0 && IsStreamMode(st.st_mode));
+}
+
 std::string ReplacedFile(const std::string& path) {
-  // A linked file is replaced where it really lives, so the link survives.
   std::error_code ec;
   if (std::filesystem::is_symlink(path, ec)) {
     auto real = std::filesystem::weakly_canonical(path, ec);
@@ -176,19 +245,15 @@ std::string ReplacedFile(const std::string& path) {
   return path;
 }
 
-void WriteFileAtomically(const std::string& target, std::string_view data) {
-  AtomicFileWriter writer(target);
+void WriteFileAtomically(const std::string& target, std::string_view data, WriteOptions options) {
+  AtomicFileWriter writer(target, options);
   writer.Write(data);
   writer.Commit();
 }
 
 void CopyFileAtomically(const std::string& source, const std::string& target) {
-  const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(SystemMessage(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const int fd = OpenRegularForReading(source);
+  FdCloser closer{fd};
   AtomicFileWriter writer(target);
   char piece[65536];
   for (;;) {
@@ -202,10 +267,12 @@ void CopyFileAtomically(const std::string& source, const std::string& target) {
 }
 
 void LinkOrCopyFile(const std::string& source, const std::string& target) {
-  const std::string real = ReplacedFile(target);
-  RemoveStaleTemporaries(real);
+  // The new name is made fresh and renamed over target: a link planted at target is replaced, and
+  // the file it points to is never written.
+  RefuseSpecialTarget(target);
+  RemoveStaleTemporaries(target);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temp = TemporaryName(real);
+    const std::string temp = TemporaryName(target);
     if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       if (errno == EEXIST) continue;
       // File systems without hard links, or a file with too many of them.
@@ -213,7 +280,7 @@ void LinkOrCopyFile(const std::string& source, const std::string& target) {
         return CopyFileAtomically(source, target);
       throw Error(SystemMessage(errno));
     }
-    if (::rename(temp.c_str(), real.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(temp.c_str());
       throw Error(SystemMessage(err));
@@ -232,6 +299,21 @@ std::string ReadWholeFile(const std::string& path) {
   data << in.rdbuf();
   if (in.bad()) throw Error(SystemMessage(errno));
   return std::move(data).str();
+}
+
+std::string ReadRegularFile(const std::string& path) {
+  const int fd = OpenRegularForReading(path);
+  FdCloser closer{fd};
+  std::string data;
+  char piece[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(SystemMessage(errno));
+    if (n == 0) break;
+    data.append(piece, static_cast<size_t>(n));
+  }
+  return data;
 }
 
 } // namespace lx

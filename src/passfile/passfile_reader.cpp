@@ -12,6 +12,7 @@
 
 #include "lx/error.h"
 #include "lx/little_endian.h"
+#include "lx/safe_file.h"
 #include "lx/secure_wipe.h"
 #include "passfile/account_record.h"
 #include "passfile/body_reader.h"
@@ -49,12 +50,14 @@ public:
   // Empty on success, else the failure's text.
   std::string Open(const std::string& name) {
     do {
-      fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      // Without blocking on a FIFO, which is refused below like any other special file.
+      fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) return OpenFailureText(errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return OpenFailureText(errno);
     if (S_ISDIR(st.st_mode)) return OpenFailureText(EISDIR);
+    if (!S_ISREG(st.st_mode)) return lx::kNotRegularFile;
     size_ = static_cast<std::uint64_t>(st.st_size);
     return {};
   }

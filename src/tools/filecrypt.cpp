@@ -159,7 +159,8 @@ TCryptResult Decrypt(const TCryptJob& job, lx::IAsk& ask, const TCryptProgress& 
   std::error_code ec;
   uint64_t size = std::filesystem::file_size(job.Source, ec);
   uint64_t total = !ec && size > kCryptDataOffset ? size - kCryptDataOffset : 0;
-  lx::AtomicFileWriter target(job.Target);
+  // The data in the clear is the owner's only; it may also be piped on (a FIFO, "-").
+  lx::AtomicFileWriter target(job.Target, {.OwnerOnly = true, .Streams = true});
   uint64_t done = 0;
   TCryptOutcome outcome =
       Pump(source.get(), target, *keyed.Cipher, TCryptMode::Decrypt, total, progress, abort, done);
@@ -215,7 +216,9 @@ TCryptValidation ValidateCryptFiles(const TCryptFields& fields) {
   if (!IsValidNamePart(v.Target)) return fail("Invalid output file name", TCryptField::Target);
   if (!Exists(v.Source))
     return fail("Input file does not exist:\r" + v.Source, TCryptField::Source);
-  v.TargetExists = Exists(v.Target);
+  // A pipe or a device written in place is not replaced: nothing to ask about.
+  v.TargetExists =
+      Exists(v.Target) && !(fields.Mode == TCryptMode::Decrypt && lx::IsStreamTarget(v.Target));
   return v;
 }
 

@@ -1,6 +1,8 @@
 // Advisory file locks: one holder at a time, a bounded wait, and nothing but the lock file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -65,4 +67,31 @@ TEST_F(FileLockTest, AMissingFolderGivesALockNotHeld) {
   auto lock = lx::FileLock::TryAcquire(tmp.File("missing/a.ack"));
   ASSERT_TRUE(lock);
   EXPECT_FALSE(lock->Held());
+}
+
+// A reader takes the lock of a file only where a lock file is already there; nothing at all is
+// made beside a file that is no regular file.
+TEST_F(FileLockTest, ReadersAndSpecialFilesMakeNoLockFile) {
+  lx::WriteFileAtomically(file, "data");
+  auto reader = lx::FileLock::TryAcquire(file, false);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->Held());
+  EXPECT_FALSE(fs::exists(file + ".lock"));
+  reader.reset();
+
+  auto writer = lx::FileLock::TryAcquire(file);
+  ASSERT_TRUE(writer && writer->Held());
+  EXPECT_FALSE(lx::FileLock::TryAcquire(file, false));
+  writer.reset();
+  reader = lx::FileLock::TryAcquire(file, false);
+  EXPECT_TRUE(reader && reader->Held());
+
+  const std::string fifo = tmp.File("fifo.ack");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (bool create : {true, false}) {
+    auto lock = lx::FileLock::TryAcquire(fifo, create);
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(lock->Held());
+  }
+  EXPECT_FALSE(fs::exists(fifo + ".lock"));
 }

@@ -1,6 +1,8 @@
 // Profile files: reading with defaults, writing in place, keeping what is not touched.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "lx/error.h"
@@ -214,13 +216,23 @@ TEST_F(IniFile, WritingIntoAMissingFolderFails) {
   }
 }
 
-TEST_F(IniFile, AFolderInPlaceOfTheFileIsReported) {
+TEST_F(IniFile, AFolderOrAFifoInPlaceOfTheFileIsReported) {
   fs::create_directories(dir / "sub.ini");
-  try {
-    lx::TIniFile ini((dir / "sub.ini").string());
-    FAIL() << "no error";
-  } catch (const lx::Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Unable to read " + (dir / "sub.ini").string() + ": Is a directory");
+  const std::string fifo = (dir / "fifo.ini").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path, reason;
+  };
+  for (const Case& c :
+       {Case{(dir / "sub.ini").string(), "Is a directory"}, Case{fifo, "Not a regular file"}}) {
+    SCOPED_TRACE(c.path);
+    // A FIFO without a writer would block a plain read for ever.
+    try {
+      lx::TIniFile ini(c.path);
+      FAIL() << "no error";
+    } catch (const lx::Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to read " + c.path + ": " + c.reason);
+    }
   }
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }

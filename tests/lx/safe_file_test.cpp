@@ -1,13 +1,17 @@
 // Safe file replacement: the previous file survives every failure.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "lx/error.h"
@@ -85,15 +89,113 @@ TEST_F(SafeFile, AbandonedWriteLeavesThePreviousFile) {
   EXPECT_THROW(lx::ReadWholeFile((dir / "nothing").string()), lx::Error);
 }
 
-TEST_F(SafeFile, ReplacingALinkedFileKeepsTheLink) {
-  fs::create_directories(dir / "real");
-  std::string real = (dir / "real" / "tallowin.ini").string();
-  std::string link = (dir / "tallowin.ini").string();
-  lx::WriteFileAtomically(real, "old");
-  fs::create_symlink(real, link);
-  lx::WriteFileAtomically(link, "new");
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(lx::ReadWholeFile(real), "new");
+// A link at the target is replaced by the new file; the file it points to (another user's link to
+// one of ours) keeps its bytes and its mode, whichever way the name is written.
+TEST_F(SafeFile, ALinkAtTheTargetIsReplacedNeverFollowed) {
+  const std::string source = (dir / "a.ack").string();
+  lx::WriteFileAtomically(source, "password file");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"writer", [](const std::string& t) { lx::WriteFileAtomically(t, "new"); }, "new"},
+      {"owner only",
+       [](const std::string& t) { lx::WriteFileAtomically(t, "log", {.OwnerOnly = true}); }, "log"},
+      {"link or copy", [&](const std::string& t) { lx::LinkOrCopyFile(source, t); },
+       "password file"},
+      {"copy", [&](const std::string& t) { lx::CopyFileAtomically(source, t); }, "password file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string victim = (dir / "victim.txt").string(), link = (dir / "a.ack.bak").string();
+    fs::remove(victim);
+    fs::remove(link);
+    lx::WriteFileAtomically(victim, "mine");
+    ASSERT_EQ(::chmod(victim.c_str(), 0644), 0);
+    fs::create_symlink(victim, link);
+    c.write(link);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(lx::ReadWholeFile(link), c.expected);
+    EXPECT_EQ(lx::ReadWholeFile(victim), "mine");
+    EXPECT_EQ(ModeOf(victim), 0644u);
+  }
+  EXPECT_EQ(lx::ReadWholeFile(source), "password file");
+}
+
+// A folder, a FIFO or a device is never replaced by a writer; only a streaming writer writes into
+// a FIFO or a device in place, and reports a device's refusal.
+TEST_F(SafeFile, SpecialFilesAreRefusedOrStreamedIntoInPlace) {
+  const std::string fifo = (dir / "fifo").string(), folder = (dir / "folder").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  const std::string source = (dir / "a.ack").string();
+  lx::WriteFileAtomically(source, "data");
+  struct Case {
+    std::string target, message;
+  };
+  std::vector<Case> cases = {{fifo, "Not a regular file"}, {folder, "Is a directory"}};
+  const std::string device = (dir / "full").string();
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0;
+  if (haveDevice) cases.push_back({device, "Not a regular file"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto type = fs::symlink_status(c.target).type();
+    for (auto* write :
+         {+[](const std::string&t, const std::string&) { lx::WriteFileAtomically(t, "x"); },
+          +[](const std::string&t, const std::string&s) { lx::LinkOrCopyFile(s, t); },
+          +[](const std::string&t, const std::string&) { lx::CheckReplaceable(t); }}) {
+      try {
+        write(c.target, source);
+        ADD_FAILURE() << "not refused";
+      } catch (const lx::Error& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+      EXPECT_EQ(fs::symlink_status(c.target).type(), type);
+    }
+  }
+  EXPECT_THROW(lx::WriteFileAtomically(folder, "x", {.Streams = true}), lx::Error);
+  EXPECT_THROW(lx::CopyFileAtomically(fifo, (dir / "copy").string()), lx::Error);
+
+  // A reader end opened first: the writer neither blocks nor replaces the FIFO.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  lx::WriteFileAtomically(fifo, "streamed", {.OwnerOnly = true, .Streams = true});
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_EQ(std::string(got), "streamed");
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(lx::IsStreamTarget(fifo));
+  EXPECT_TRUE(lx::IsStreamTarget("-"));
+  EXPECT_FALSE(lx::IsStreamTarget(source));
+
+  if (!haveDevice) GTEST_SKIP() << "no device node can be made here";
+  try {
+    lx::AtomicFileWriter writer(device, {.Streams = true});
+    writer.Write(std::string(1 << 17, 'x'));
+    writer.Commit();
+    ADD_FAILURE() << "a full device took the data";
+  } catch (const lx::Error& e) {
+    EXPECT_EQ(std::string(e.what()), std::strerror(ENOSPC));
+  }
+  EXPECT_TRUE(fs::is_character_file(device));
+}
+
+// Settings are read without blocking on a FIFO.
+TEST_F(SafeFile, ReadingARegularFileRefusesAFifo) {
+  const std::string fifo = (dir / "tallowin.ini").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    lx::ReadRegularFile(fifo);
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const lx::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Not a regular file");
+  }
+  const std::string plain = (dir / "plain.ini").string();
+  lx::WriteFileAtomically(plain, "[a]\r\n");
+  EXPECT_EQ(lx::ReadRegularFile(plain), "[a]\r\n");
 }
 
 // A writer killed while writing leaves nothing behind once the next write to the target is done.

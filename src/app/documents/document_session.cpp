@@ -171,7 +171,7 @@ TDocumentSession::LockOutcome TDocumentSession::LockFor(const std::string& path,
     return LockOutcome::Locked;
   }
   try {
-    lock = lx::FileLock::Acquire(path, lockWait_);
+    lock = lx::FileLock::Acquire(path, lockWait_, createsLockFiles_);
   } catch (const lx::Error& e) {
     Ask("Cannot lock the password file\r" + path + "\r" + e.what(), "Error", MsgKind::Error,
         MsgButtons::Ok);
@@ -356,7 +356,17 @@ bool TDocumentSession::SaveFile() {
         "Error", MsgKind::Error, MsgButtons::Ok);
     return false;
   }
-  if (!info_.FileName.empty() && !MakeBackup()) return false;
+  if (!info_.FileName.empty()) {
+    // A device, a FIFO or a folder is no password file: refused before a backup is made of it.
+    try {
+      lx::CheckReplaceable(info_.FileName);
+    } catch (const lx::Error& e) {
+      Ask(std::string("Error writing password file: ") + e.what(), "Error", MsgKind::Error,
+          MsgButtons::Ok);
+      return false;
+    }
+    if (!MakeBackup()) return false;
+  }
   return Write();
 }
 

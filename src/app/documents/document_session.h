@@ -157,6 +157,9 @@ public:
   // How long opening, creating and saving under a new name wait for the lock of a file another
   // program holds (the window does not wait; the command line does).
   void SetLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+  // For a user of the session that only reads the files it opens: their locks are taken only
+  // where a lock file already exists, and none is made beside them.
+  void SetOnlyReading() { createsLockFiles_ = false; }
   // Decides about a file another program holds, in place of the session's question: given the
   // path and whether it may be opened read-only, true opens it read-only. Unset: the session asks
   // (or, where read-only makes no sense, says the file is in use).
@@ -201,6 +204,7 @@ private:
   bool previouslyUnencrypted_ = false;
   TRecentFiles recentFiles_;
   std::chrono::milliseconds lockWait_{0};
+  bool createsLockFiles_ = true;
   FileInUseFn onFileInUse_;
   std::optional<lx::FileLock> lock_;
   std::string lockedPath_;

@@ -166,14 +166,9 @@ void WriteMergeLog(const std::string& path, const std::vector<std::string>& log)
   std::string text;
   for (const auto& line : log)
     text += line + "\r\n";
-  // The writer gives the new file the permissions of the one it replaces; the names of accounts
-  // are for the owner only, whatever an earlier log allowed.
-  const std::string target = lx::ReplacedFile(path);
-  std::error_code ec;
-  std::filesystem::permissions(
-      target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw lx::Error(ec.message());
-  lx::WriteFileAtomically(target, text);
+  // The names of accounts are for the owner only, whatever an earlier log allowed; the new log is
+  // made fresh and renamed over the name, so nothing at that name is changed before.
+  lx::WriteFileAtomically(path, text, {.OwnerOnly = true});
 }
 
 bool MergeWithFile(TMergeServices& s) {

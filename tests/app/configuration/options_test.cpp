@@ -1,6 +1,7 @@
 // The program options in the options file: a first save, the load corrections, hand edits kept.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -511,4 +512,15 @@ TEST_F(Options, StoreDoesNotReplaceAFileItCouldNotRead) {
   EXPECT_EQ(store.Options.SortOrder, 1);
   EXPECT_THROW(store.Save(), lx::Error);
   EXPECT_TRUE(fs::is_directory(path));
+}
+
+// A FIFO as the options file would block a read for ever: it is reported and left alone.
+TEST_F(Options, StoreIgnoresAnOptionsFileThatIsNoRegularFile) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  app::configuration::ProgramFiles files{dir.string() + "/", path, (dir / "tallowin.mru").string()};
+  app::configuration::OptionsStore store(files, "");
+  EXPECT_EQ(store.LoadError(), "Unable to read " + path + ": Not a regular file");
+  EXPECT_EQ(store.Options.SortOrder, 1);
+  EXPECT_THROW(store.Save(), lx::Error);
+  EXPECT_TRUE(fs::is_fifo(path));
 }
