@@ -1,7 +1,10 @@
 // Entry point of tallowin-cli.
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/output.h"
 #include "cli/terminal.h"
 #include "lx/process_hardening.h"
 
@@ -14,6 +17,9 @@ int main(int argc, char** argv) {
                                        ? static_cast<cli::IPassphraseSource&>(terminal)
                                        : static_cast<cli::IPassphraseSource&>(piped);
   const app::configuration::TTallowinOptions options = cli::ReadProgramOptions(std::cerr);
-  return cli::RunCli(args, std::cin, std::cout, std::cerr, source, cli::StderrIsTerminal(),
+  // Standard output through a buffer that keeps the reason of a failed write for the report.
+  cli::FdOutputBuffer stdoutBuffer(STDOUT_FILENO);
+  std::ostream out(&stdoutBuffer);
+  return cli::RunCli(args, std::cin, out, std::cerr, source, cli::StderrIsTerminal(),
                      lx::FileLock::kDefaultWait, &options);
 }

@@ -1,8 +1,6 @@
 // The command table of tallowin-cli, usage text and error reporting.
 #include "cli/cli.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 
 #include "app/configuration/options_store.h"
@@ -12,6 +10,7 @@
 #include "cli/cmd_generate.h"
 #include "cli/cmd_import.h"
 #include "cli/cmd_passfile.h"
+#include "cli/output.h"
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
 #include "lx/version.h"
@@ -70,12 +69,11 @@ void Usage(std::ostream& os) {
   for (const auto& c : kCommands)
     os << "  tallowin-cli " << c.usage << '\n';
 }
-} // namespace
 
-int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
-           std::chrono::milliseconds lockWait,
-           const app::configuration::TTallowinOptions* options) {
+int Dispatch(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+             std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
+             std::chrono::milliseconds lockWait,
+             const app::configuration::TTallowinOptions* options) {
   if (argv.empty() || argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
     Usage(argv.empty() ? err : out);
     return argv.empty() ? 2 : 0;
@@ -85,27 +83,35 @@ int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
     const app::configuration::TTallowinOptions defaults = DefaultOptions();
     Context ctx{{argv.begin() + 1, argv.end()}, in,      out, err, passphrases, errIsTerminal,
                 options ? *options : defaults,  lockWait};
-    int result;
     try {
-      result = c.run(ctx);
+      return c.run(ctx);
+    } catch (const UsageError& e) {
+      err << "tallowin-cli: " << TerminalText(e.what()) << "\nusage: tallowin-cli " << c.usage
+          << '\n';
+      return 2;
     } catch (const std::exception& e) {
       err << TerminalText(e.what()) << '\n';
       return 1;
     }
-    // Standard output may be a pipe or a device that refuses data (/dev/full): a command whose
-    // output was lost has failed.
-    // errno is not cleared first: an earlier failed write leaves the stream bad and its reason.
-    out.flush();
-    if (!out) {
-      err << "tallowin-cli: standard output could not be written: "
-          << std::strerror(errno ? errno : EIO) << '\n';
-      return 1;
-    }
-    return result;
   }
-  err << "tallowin-cli: unknown command \"" << argv[0] << "\"\n";
+  err << "tallowin-cli: unknown command \"" << TerminalText(argv[0]) << "\"\n";
   Usage(err);
   return 2;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+           std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal,
+           std::chrono::milliseconds lockWait,
+           const app::configuration::TTallowinOptions* options) {
+  const int code = Dispatch(argv, in, out, err, passphrases, errIsTerminal, lockWait, options);
+  // Output that never arrived (a full disk, a closed pipe) is a failure of every command alike,
+  // however far it got before its first failed write.
+  out.flush();
+  if (out) return code;
+  err << "tallowin-cli: standard output: " << OutputFailure(out).message() << '\n';
+  return code == 0 ? 1 : code;
 }
 
 app::configuration::TTallowinOptions ReadProgramOptions(std::ostream& err) {

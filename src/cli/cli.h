@@ -6,7 +6,8 @@
 namespace cli {
 
 // Runs one command line (argv without the program name) with the given options (their defaults
-// when null). Returns the exit code.
+// when null). Returns the exit code: 0 success, 1 failure, 2 a usage error. A write to `out` that
+// fails fails the run, with the system's reason on `err`.
 int RunCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
            std::ostream& err, IPassphraseSource& passphrases, bool errIsTerminal = false,
            std::chrono::milliseconds lockWait = lx::FileLock::kDefaultWait,

@@ -65,7 +65,8 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
     if (lower == "idea") {
       algorithm = tw::kAlgorithmIdea;
     } else if (lower != "blowfish") {
-      ctx.err << "tallowin-cli: unknown algorithm \"" << *name << "\" (blowfish or idea)\n"
+      ctx.err << "tallowin-cli: unknown algorithm \"" << TerminalText(*name)
+              << "\" (blowfish or idea)\n"
               << kEncryptUsage << '\n';
       return 2;
     }
@@ -74,9 +75,9 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
 
   tw::TCryptFields fields;
   fields.Mode = mode;
-  fields.Source = args.positional[0];
-  fields.Target =
-      args.positional.size() > 1 ? args.positional[1] : tw::DefaultCryptTarget(mode, fields.Source);
+  fields.Source = FileArgument(args, 0);
+  fields.Target = args.positional.size() > 1 ? FileArgument(args, 1)
+                                             : tw::DefaultCryptTarget(mode, fields.Source);
   fields.MinPassLen = tw::kCryptDefaultMinPassLen;
   CliAsk ask(ctx);
 
@@ -87,7 +88,8 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
     return 1;
   }
   auto refuseOverwrite = [&] {
-    ctx.err << "tallowin-cli: \"" << files.Target << "\" was not overwritten (use --force)\n";
+    ctx.err << "tallowin-cli: \"" << TerminalText(files.Target)
+            << "\" was not overwritten (use --force)\n";
     return 1;
   };
   if (files.TargetExists && !force && !ctx.passphrases.Interactive()) {
@@ -135,7 +137,7 @@ int RunCrypt(Context& ctx, tw::TCryptMode mode) {
     ask.Show(*result.Warning, "Warning", lx::MsgKind::Warning, lx::MsgButtons::Ok);
     return 1;
   case tw::TCryptOutcome::Aborted:
-    ctx.err << "tallowin-cli: aborted; \"" << job.Target << "\" was not written\n";
+    ctx.err << "tallowin-cli: aborted; \"" << TerminalText(job.Target) << "\" was not written\n";
     return 130;
   default: return 1;
   }

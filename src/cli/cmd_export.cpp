@@ -111,7 +111,11 @@ int ExportCommand(Context& ctx) {
   const std::string templateFile = args.Value("template").value_or("");
   if (tw::IsTemplateExportFormat(options.Export_Format)) {
     std::error_code ec;
-    if (templateFile.empty() || !fs::is_regular_file(templateFile, ec)) {
+    // A template format without a template is a usage error; a template that is not there fails.
+    if (templateFile.empty())
+      throw UsageError(std::string("--format ") + kFormatNames[options.Export_Format] +
+                       " needs --template FILE");
+    if (!fs::is_regular_file(templateFile, ec)) {
       ShowError(ask, std::string(app::wizards::kExportNoTemplate) + "\r" + templateFile);
       return 1;
     }
@@ -121,9 +125,9 @@ int ExportCommand(Context& ctx) {
   }
   if (args.positional[1].empty()) {
     ShowError(ask, app::wizards::kExportBlankOutput);
-    return 1;
+    return 2;
   }
-  const std::string path = args.positional[0];
+  const std::string path = FileArgument(args, 0);
   // "-" is standard output, written in place like a FIFO or a device named as the output.
   const bool toStdout = args.positional[1] == "-";
   const std::string output = toStdout ? "-" : fs::absolute(args.positional[1]).string();

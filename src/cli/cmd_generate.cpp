@@ -24,8 +24,8 @@ int Number(std::string_view text, int from, int to, const char* what) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < from || value > to)
-    throw lx::Error(std::string(what) + " must be a whole number from " + std::to_string(from) +
-                    " to " + std::to_string(to) + ": \"" + std::string(text) + "\"");
+    throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(from) +
+                     " to " + std::to_string(to) + ": \"" + std::string(text) + "\"");
   return value;
 }
 
@@ -41,10 +41,10 @@ int GenerateCommand(Context& ctx) {
   app::configuration::CorrectRndPass(o);
   std::optional<lx::AnsiString> pattern;
   if (auto p = args.Value("pattern")) {
-    if (p->empty()) throw lx::Error("The pattern is empty.");
+    if (p->empty()) throw UsageError("The pattern is empty.");
     pattern = lx::Utf8ToAnsi(*p);
     if (!pattern)
-      throw lx::Error(
+      throw UsageError(
           "The pattern holds a character that a passphrase cannot hold (Windows-1252).");
     o.RndPassTemplateUse = true;
   } else if (args.Has("length") || args.Has("weights") || args.Has("space")) {
@@ -54,10 +54,10 @@ int GenerateCommand(Context& ctx) {
   }
   if (auto length = args.Value("length")) {
     const auto dash = length->find('-');
-    if (dash == std::string::npos) throw lx::Error("The length must be given as MIN-MAX.");
+    if (dash == std::string::npos) throw UsageError("The length must be given as MIN-MAX.");
     o.RndPassMinLen = Number(std::string_view(*length).substr(0, dash), 1, kMaxLength, "MIN");
     o.RndPassMaxLen = Number(std::string_view(*length).substr(dash + 1), 1, kMaxLength, "MAX");
-    if (o.RndPassMinLen > o.RndPassMaxLen) throw lx::Error("MIN must not exceed MAX.");
+    if (o.RndPassMinLen > o.RndPassMaxLen) throw UsageError("MIN must not exceed MAX.");
   }
   if (auto weights = args.Value("weights")) {
     std::string_view rest = *weights;
@@ -66,12 +66,12 @@ int GenerateCommand(Context& ctx) {
     for (int i = 0; i < 3; ++i) {
       const auto comma = rest.find(',');
       if ((i < 2) == (comma == std::string_view::npos))
-        throw lx::Error("The weights must be given as UPPER,DIGITS,PUNCTUATION.");
+        throw UsageError("The weights must be given as UPPER,DIGITS,PUNCTUATION.");
       *targets[i] = Number(rest.substr(0, comma), 0, 100, names[i]);
       rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     }
     if (o.RndPassUpAlphW + o.RndPassNumW + o.RndPassNonAlphW > 100)
-      throw lx::Error("The weights must add up to 100 or less.");
+      throw UsageError("The weights must add up to 100 or less.");
   }
   if (args.Has("space")) o.RndPassAllowSpace = true;
   const int count = args.Value("count") ? Number(*args.Value("count"), 1, kMaxCount, "N") : 1;

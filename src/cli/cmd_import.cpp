@@ -48,6 +48,17 @@ std::optional<int> CategoryArgument(const std::string& text, const tw::TCategory
   return index;
 }
 
+// A date format every date of the file can be read by: the field letters d, m and y (in either
+// letter case, as the import reads them), or the milliseconds since 1970. Without one of the
+// three letters no date could be read at all.
+bool IsDateFieldFormat(const std::string& format) {
+  const std::string lower(lx::AnsiBytes(lx::AnsiLowerCase(lx::AnsiFromBytes(format))));
+  if (lower == tw::kEpochMillisDateFormat) return true;
+  constexpr std::string_view kDateLetters = "dmy";
+  return std::all_of(kDateLetters.begin(), kDateLetters.end(),
+                     [&](char letter) { return lower.find(letter) != std::string::npos; });
+}
+
 } // namespace
 
 int ImportCommand(Context& ctx) {
@@ -57,7 +68,7 @@ int ImportCommand(Context& ctx) {
     ctx.err << kImportUsage << '\n';
     return 2;
   }
-  const std::string path = args.positional[0], csv = args.positional[1];
+  const std::string path = FileArgument(args, 0), csv = FileArgument(args, 1);
   const bool dryRun = args.Has("dry-run");
   CliAsk ask(ctx);
   auto fail = [&](const std::string& message) {
@@ -68,14 +79,21 @@ int ImportCommand(Context& ctx) {
   tw::TImportSettings settings;
   tw::SetDefaultImportOptions(settings.Options, "");
   settings.Options.MaxTestRecords = 0;
-  try {
-    if (auto delimiter = args.Value("delimiter"))
+  if (auto delimiter = args.Value("delimiter")) {
+    // The dialog reads an empty field as "no delimiter chosen"; here it is a mistake.
+    if (delimiter->empty()) throw UsageError("The delimiter is empty.");
+    try {
       settings.Dialect.SetDelimiter(
           app::wizards::TImportController::DecodeDelimiterText(*delimiter));
-  } catch (const lx::Error& e) {
-    ctx.err << "tallowin-cli: " << e.what() << '\n' << kImportUsage << '\n';
-    return 2;
+    } catch (const lx::Error& e) {
+      throw UsageError(e.what());
+    }
   }
+  const std::optional<std::string> dateFormat = args.Value("date-format");
+  if (dateFormat && !IsDateFieldFormat(*dateFormat))
+    throw UsageError("The date format \"" + *dateFormat +
+                     "\" names no day, month and year (for example dmy, mdy or ymd, or \"" +
+                     std::string(tw::kEpochMillisDateFormat) + "\").");
   if (!std::filesystem::is_regular_file(csv)) return fail(std::string(tw::msgImportSourceNotFound));
 
   // The whole CSV file is checked before the password file's passphrase is asked for.
@@ -130,7 +148,7 @@ int ImportCommand(Context& ctx) {
     if (!settings.Map.IsMappingValid())
       return fail("The mapping file \"" + mapArg + "\" maps no column of the CSV file.");
   }
-  if (auto format = args.Value("date-format")) settings.Options.DateFieldFormat = *format;
+  if (dateFormat) settings.Options.DateFieldFormat = *dateFormat;
 
   PassFileDocument doc(ctx, ask, dryRun ? FileAccess::Read : FileAccess::Write);
   if (!OpenPassFile(path, doc)) return 1;

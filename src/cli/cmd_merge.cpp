@@ -33,12 +33,12 @@ int MergeCommand(Context& ctx) {
   }
   auto action = ActionNamed(args.Value("action").value_or("skip"));
   if (!action) {
-    ctx.err << "tallowin-cli: unknown merge action \"" << *args.Value("action")
+    ctx.err << "tallowin-cli: unknown merge action \"" << TerminalText(*args.Value("action"))
             << "\" (skip, replace, fill or rename)\n"
             << kMergeUsage << '\n';
     return 2;
   }
-  const std::string path = args.positional[0], other = args.positional[1];
+  const std::string path = FileArgument(args, 0), other = FileArgument(args, 1);
   CliAsk ask(ctx);
   // Both names are checked before any passphrase is asked.
   if (!app::documents::CheckMergeFile(other, path, ask)) return 1;
@@ -68,8 +68,8 @@ int MergeCommand(Context& ctx) {
     try {
       app::documents::WriteMergeLog(*log, result.Log);
     } catch (const std::exception& e) {
-      ctx.err << "tallowin-cli: the merge log \"" << *log << "\" was not written: " << e.what()
-              << '\n';
+      ctx.err << "tallowin-cli: the merge log \"" << TerminalText(*log)
+              << "\" was not written: " << TerminalText(e.what()) << '\n';
       return 1;
     }
   }

@@ -44,7 +44,8 @@ int NewCommand(Context& ctx) {
     auto named = AlgorithmNamed(*name);
     if (!named || !encrypted) {
       ctx.err << (named ? "tallowin-cli: --algorithm and --no-encryption exclude each other\n"
-                        : "tallowin-cli: unknown algorithm \"" + *name + "\" (blowfish or idea)\n")
+                        : "tallowin-cli: unknown algorithm \"" + TerminalText(*name) +
+                              "\" (blowfish or idea)\n")
               << kNewUsage << '\n';
       return 2;
     }
@@ -62,12 +63,13 @@ int NewCommand(Context& ctx) {
   }
 
   CliAsk ask(ctx);
-  const std::string path = args.positional[0];
+  const std::string path = FileArgument(args, 0);
   std::error_code ec;
   if (!args.Has("force") || !std::filesystem::exists(path, ec)) {
     if (app::documents::CheckNewFileName(path, ask) != app::documents::TNewFileField::None) {
       if (std::filesystem::exists(path, ec))
-        ctx.err << "tallowin-cli: \"" << path << "\" was not overwritten (use --force)\n";
+        ctx.err << "tallowin-cli: \"" << TerminalText(path)
+                << "\" was not overwritten (use --force)\n";
       return 1;
     }
   }
@@ -92,7 +94,7 @@ int PasswdCommand(Context& ctx) {
     ctx.err << kPasswdUsage << '\n';
     return 2;
   }
-  const std::string path = args.positional[0];
+  const std::string path = FileArgument(args, 0);
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask);
   if (!OpenPassFile(path, doc)) return 1;

@@ -21,7 +21,7 @@ int DumpCommand(Context& ctx) {
   }
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(args.positional[0], doc)) return 1;
+  if (!OpenPassFile(FileArgument(args, 0), doc)) return 1;
   WriteDocumentJson(doc, ctx.out);
   return 0;
 }
@@ -33,10 +33,11 @@ int LoadCommand(Context& ctx) {
     ctx.err << kUsage << '\n';
     return 2;
   }
-  const std::string path = args.positional[0];
+  const std::string path = FileArgument(args, 0);
   // Refused before anything is read from standard input.
   if (std::filesystem::exists(path) && !args.Has("force")) {
-    ctx.err << "tallowin-cli: \"" << path << "\" already exists (use --force to replace it)\n";
+    ctx.err << "tallowin-cli: \"" << TerminalText(path)
+            << "\" already exists (use --force to replace it)\n";
     return 1;
   }
   auto lock = LockPassFile(ctx, path);
@@ -46,11 +47,11 @@ int LoadCommand(Context& ctx) {
   try {
     json = ReadJson(ctx.in);
   } catch (const nlohmann::json::exception& e) {
-    ctx.err << "tallowin-cli: the document on standard input is not valid JSON: " << e.what()
-            << '\n';
+    ctx.err << "tallowin-cli: the document on standard input is not valid JSON: "
+            << TerminalText(e.what()) << '\n';
     return 1;
   } catch (const lx::Error& e) {
-    ctx.err << "tallowin-cli: " << e.what() << '\n';
+    ctx.err << "tallowin-cli: " << TerminalText(e.what()) << '\n';
     return 1;
   }
   // A passphrase line may follow the document; the rest of its last line is nothing but blanks.
@@ -67,7 +68,7 @@ int LoadCommand(Context& ctx) {
     DocumentFromJson(json, path, doc);
   } catch (const lx::Error& e) {
     WipeJson(json);
-    ctx.err << "tallowin-cli: " << e.what() << '\n';
+    ctx.err << "tallowin-cli: " << TerminalText(e.what()) << '\n';
     return 1;
   }
   WipeJson(json);

@@ -20,7 +20,7 @@ std::optional<std::string> OnlyFile(Context& ctx, const char* usage,
     ctx.err << "usage: tallowin-cli " << usage << '\n';
     return std::nullopt;
   }
-  return args.positional[0];
+  return FileArgument(args, 0);
 }
 
 std::string DateText(lx::TDateTime value) {
@@ -64,6 +64,7 @@ int ShowCommand(Context& ctx) {
     ctx.err << kUsage << '\n';
     return 2;
   }
+  const std::string& path = FileArgument(args, 0);
   auto name = lx::Utf8ToAnsi(args.positional[1]);
   if (!name) {
     ctx.err << "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n";
@@ -71,10 +72,10 @@ int ShowCommand(Context& ctx) {
   }
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(args.positional[0], doc)) return 1;
+  if (!OpenPassFile(path, doc)) return 1;
   const int index = doc.Accounts()->IndexOfName(*name);
   if (index < 0) {
-    ctx.err << "tallowin-cli: no account named \"" << args.positional[1] << "\"\n";
+    ctx.err << "tallowin-cli: no account named \"" << TerminalText(args.positional[1]) << "\"\n";
     return 1;
   }
   const tw::TAccount& a = doc.Accounts()->Items(index);

@@ -128,15 +128,21 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
     }
     if (listed(valueOptions, name)) {
       if (!inlineValue) {
-        if (i + 1 >= args.size()) throw lx::Error("Option --" + name + " needs a value");
+        if (i + 1 >= args.size()) throw UsageError("Option --" + name + " needs a value");
         value = args[++i];
       }
     } else if (!listed(flagOptions, name) || inlineValue) {
-      throw lx::Error("Unknown option --" + name);
+      throw UsageError("Unknown option --" + TerminalText(name));
     }
     parsed.options.emplace_back(name, value);
   }
   return parsed;
+}
+
+const std::string& FileArgument(const ParsedArgs& args, std::size_t index) {
+  const std::string& name = args.positional.at(index);
+  if (name.empty()) throw UsageError("An empty argument names no file.");
+  return name;
 }
 
 } // namespace cli

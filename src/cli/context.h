@@ -11,6 +11,7 @@
 #include "app/configuration/options.h"
 #include "lx/ansi_string.h"
 #include "lx/ask.h"
+#include "lx/error.h"
 #include "lx/file_lock.h"
 
 namespace cli {
@@ -62,6 +63,13 @@ private:
   Context& ctx_;
 };
 
+// A command line the command cannot run as it stands: the dispatcher says why, shows the
+// command's usage and ends with exit code 2.
+class UsageError : public lx::Error {
+public:
+  using lx::Error::Error;
+};
+
 // Splits "--name value" and "--flag" options from positional arguments.
 struct ParsedArgs {
   std::vector<std::string> positional;
@@ -69,9 +77,14 @@ struct ParsedArgs {
   bool Has(const std::string& name) const;
   std::optional<std::string> Value(const std::string& name) const;
 };
-// valueOptions lists the options that take a value. Throws lx::Error on an unknown option.
+// valueOptions lists the options that take a value. Throws UsageError on an unknown option or a
+// missing value.
 ParsedArgs ParseArgs(const std::vector<std::string>& args,
                      const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions);
+
+// The file name `args` holds at `index`; throws UsageError when it is empty, since an empty name
+// names no file.
+const std::string& FileArgument(const ParsedArgs& args, std::size_t index);
 
 } // namespace cli

@@ -10,7 +10,7 @@
 namespace cli {
 
 lx::AnsiString CliPassphrasePrompt::AskPassphrase(const std::string& fileName) {
-  auto passphrase = ReadPassphrase(ctx_, "Passphrase for " + fileName + ": ");
+  auto passphrase = ReadPassphrase(ctx_, "Passphrase for " + TerminalText(fileName) + ": ");
   if (!passphrase) return {};
   if (passphrase->empty()) ctx_.err << "tallowin-cli: no passphrase given\n";
   lx::AnsiString answer = *passphrase;

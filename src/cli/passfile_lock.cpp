@@ -12,7 +12,7 @@ std::optional<lx::FileLock> LockPassFile(Context& ctx, const std::string& path) 
 }
 
 void ReportFileInUse(Context& ctx, const std::string& path) {
-  ctx.err << "tallowin-cli: the password file \"" << path
+  ctx.err << "tallowin-cli: the password file \"" << TerminalText(path)
           << "\" is in use by another program; try again when it is done\n";
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <system_error>
 
 namespace platform {
@@ -210,17 +211,30 @@ void TSingleInstanceServer::Accept() {
     QTimer::singleShot(std::chrono::seconds(2), socket, &QLocalSocket::abort);
     auto received = std::make_shared<QByteArray>();
     connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+      using app::main_window::THandOffMessage;
       received->append(socket->readAll());
-      if (received->size() < static_cast<qsizetype>(app::main_window::THandOffMessage::kWireSize))
+      const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(received->constData()),
+                                           static_cast<size_t>(received->size()));
+      if (bytes.size() < THandOffMessage::kHeaderSize) return;
+      // The length is checked before anything more is awaited: a malformed header, or more
+      // bytes than the message holds, is refused without a reply.
+      const std::optional<size_t> size = THandOffMessage::WireSize(bytes);
+      if (!size || bytes.size() > *size) {
+        socket->abort();
         return;
-      const auto message = app::main_window::THandOffMessage::FromWire(
-          reinterpret_cast<const uint8_t*>(received->constData()));
+      }
+      if (bytes.size() < *size) return;
+      const std::optional<THandOffMessage> message = THandOffMessage::FromWire(bytes);
       received->clear();
+      if (!message) {
+        socket->abort();
+        return;
+      }
       socket->write("\x01", 1);
       socket->flush();
       socket->disconnectFromServer();
       // The reply is on its way before anything here may open a dialog.
-      QTimer::singleShot(0, this, [this, message] {
+      QTimer::singleShot(0, this, [this, message = *message] {
         if (onHandOff_) onHandOff_(message);
       });
     });

@@ -33,8 +33,8 @@ enum class THandOffResult {
   Failed,        // anything else; the reason is in `why`
 };
 
-// The second copy's side: connects, checks that the listener is this user, sends dwData and the
-// buffer and waits for the one-byte reply.
+// The second copy's side: connects, checks that the listener is this user, sends the message
+// (dwData, the text's length and the text) and waits for the one-byte reply.
 THandOffResult HandOffToRunningCopy(const std::string& socketPath,
                                     const app::main_window::THandOffMessage& message,
                                     std::chrono::milliseconds timeout, std::string* why = nullptr);
@@ -48,7 +48,8 @@ class TSingleInstanceServer : public QObject {
 public:
   using Handler = std::function<void(const app::main_window::THandOffMessage&)>;
   // `onHandOff` runs from the event loop after the sender has had its reply, so that any dialog
-  // it opens never keeps the second copy waiting.
+  // it opens never keeps the second copy waiting. A malformed message (see
+  // THandOffMessage::FromWire) is refused: the connection is closed without a reply.
   explicit TSingleInstanceServer(Handler onHandOff, QObject* parent = nullptr);
   ~TSingleInstanceServer() override;
 

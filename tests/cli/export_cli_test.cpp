@@ -106,15 +106,15 @@ TEST_F(ExportCli, BadNamesAreRefusedBeforeThePassphrase) {
     std::string message;
   } cases[] = {
       {{"export", vault, "OUT", "--format", "text-template"},
-       1,
-       "Error: Template file does not exist or filename is blank:\n\n"},
+       2,
+       "tallowin-cli: --format text-template needs --template FILE\nusage: tallowin-cli export"},
       {{"export", vault, "OUT", "--format", "html-template", "--template", "none.tpl"},
        1,
        "Error: Template file does not exist or filename is blank:\nnone.tpl\n"},
       {{"export", vault, "OUT", "--template", "none.tpl"},
        2,
        "tallowin-cli: --template goes with --format text-template or html-template\n"},
-      {{"export", vault, ""}, 1, "Error: Output file name must not be left blank\n"},
+      {{"export", vault, ""}, 2, "Error: Output file name must not be left blank\n"},
       {{"export", vault, tmp.File("no/such/out.txt")}, 1, "Error: Invalid output file name\n"},
       {{"export", vault, tmp.File("a:b")}, 1, "Error: Invalid output file name\n"},
       {{"export", vault, tmp.Path().string()}, 1, "Error: Invalid output file name\n"},

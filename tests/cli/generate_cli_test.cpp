@@ -95,19 +95,19 @@ TEST(GenerateCli, RejectsBadOptionsWithAClearMessage) {
     int code;
     const char* message;
   } cases[] = {
-      {{"generate", "--length", "10"}, 1, "MIN-MAX"},
-      {{"generate", "--length", "12-10"}, 1, "MIN must not exceed MAX"},
-      {{"generate", "--length", "0-10"}, 1, "MIN must be a whole number from 1 to 999"},
-      {{"generate", "--length", "5-x"}, 1, "MAX must be a whole number"},
-      {{"generate", "--weights", "50,60,0"}, 1, "add up to 100 or less"},
-      {{"generate", "--weights", "10,10"}, 1, "UPPER,DIGITS,PUNCTUATION"},
-      {{"generate", "--weights", "10,10,10,10"}, 1, "UPPER,DIGITS,PUNCTUATION"},
-      {{"generate", "--weights", "-1,10,10"}, 1, "UPPER must be"},
-      {{"generate", "--count", "0"}, 1, "N must be a whole number from 1"},
-      {{"generate", "--pattern", ""}, 1, "pattern is empty"},
-      {{"generate", "--pattern", "\xE2\x82\xAC\xE2\x9C\x93"}, 1, "Windows-1252"},
+      {{"generate", "--length", "10"}, 2, "MIN-MAX"},
+      {{"generate", "--length", "12-10"}, 2, "MIN must not exceed MAX"},
+      {{"generate", "--length", "0-10"}, 2, "MIN must be a whole number from 1 to 999"},
+      {{"generate", "--length", "5-x"}, 2, "MAX must be a whole number"},
+      {{"generate", "--weights", "50,60,0"}, 2, "add up to 100 or less"},
+      {{"generate", "--weights", "10,10"}, 2, "UPPER,DIGITS,PUNCTUATION"},
+      {{"generate", "--weights", "10,10,10,10"}, 2, "UPPER,DIGITS,PUNCTUATION"},
+      {{"generate", "--weights", "-1,10,10"}, 2, "UPPER must be"},
+      {{"generate", "--count", "0"}, 2, "N must be a whole number from 1"},
+      {{"generate", "--pattern", ""}, 2, "pattern is empty"},
+      {{"generate", "--pattern", "\xE2\x82\xAC\xE2\x9C\x93"}, 2, "Windows-1252"},
       {{"generate", "extra"}, 2, "usage: tallowin-cli generate"},
-      {{"generate", "--bogus"}, 1, "bogus"},
+      {{"generate", "--bogus"}, 2, "bogus"},
   };
   for (const auto& c : cases) {
     auto r = RunScript(c.args);

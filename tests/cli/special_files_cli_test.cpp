@@ -184,8 +184,7 @@ TEST_F(CliSpecialFiles, ALostStandardOutputFailsTheCommand) {
   std::ostringstream err;
   cli::StreamPassphrases source(in);
   EXPECT_EQ(cli::RunCli({"dump", file}, in, out, err, source), 1);
-  EXPECT_EQ(err.str(), std::string("tallowin-cli: standard output could not be written: ") +
-                           std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(err.str().rfind("tallowin-cli: standard output: ", 0), 0u) << err.str();
 }
 
 // Commands that only read take a lock that is there but never make one.

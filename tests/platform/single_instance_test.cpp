@@ -110,8 +110,70 @@ TEST_F(SingleInstance, SecondCopyHandsItsFileToTheFirst) {
   PumpEvents();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].DwData, 50u);
-  EXPECT_EQ(received[1].Buffer[0], 1);
-  EXPECT_EQ(received[1].Buffer[1], '?');
+  EXPECT_EQ(received[1].Text, "?");
+}
+
+// Names once arrived cut at 255 bytes; a path as long as the system allows arrives whole.
+TEST_F(SingleInstance, ALongPathArrivesWhole) {
+  auto first = MakeServer();
+  ASSERT_TRUE(first.Listen(SocketPath()));
+  std::string path = "/";
+  while (path.size() < 4095)
+    path += path.size() % 200 == 199 ? "/" : "\xC3\xA9";
+  path.resize(4095);
+  EXPECT_EQ(SecondCopy(path), THandOffResult::HandedOff) << why;
+  PumpEvents();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(app::main_window::HandedOffFileName(received[0]), path);
+}
+
+TEST_F(SingleInstance, MalformedMessagesAreRefusedUnanswered) {
+  auto first = MakeServer();
+  ASSERT_TRUE(first.Listen(SocketPath()));
+  auto wire = [](uint32_t dwData, uint32_t length, const std::string& text) {
+    // dwData and the length, little-endian, then the text.
+    std::string bytes(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<char>(dwData >> (8 * i));
+      bytes[4 + i] = static_cast<char>(length >> (8 * i));
+    }
+    bytes += text;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"unknown dwData", wire(7, 6, "/a.ack")},
+      {"length beyond the maximum", wire(51, 0x7FFFFFFF, "/a.ack")},
+      {"more bytes than the length", wire(51, 2, "/a.ack")},
+      {"zero byte in the name", wire(51, 6, std::string("/a\0ack", 6))},
+      {"fewer bytes than the length", wire(51, 60, "/a.ack")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ssize_t reply = WhileServing<ssize_t>([this, bytes = c.bytes] {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, SocketPath().c_str());
+      ssize_t n = -2;
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+              static_cast<ssize_t>(bytes.size())) {
+        char byte = 0;
+        n = ::recv(fd, &byte, 1, 0);
+      }
+      ::close(fd);
+      return n;
+    });
+    // Closed (or reset) without the reply byte.
+    EXPECT_TRUE(reply == 0 || reply == -1) << reply;
+  }
+  PumpEvents();
+  EXPECT_TRUE(received.empty());
+  // The listener still serves well-formed messages.
+  EXPECT_EQ(SecondCopy("/d.ack"), THandOffResult::HandedOff) << why;
 }
 
 TEST_F(SingleInstance, SecondCopyThroughStartSingleInstanceEndsAfterTheHandOff) {

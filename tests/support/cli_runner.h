@@ -56,6 +56,16 @@ inline CliRun RunScript(const std::vector<std::string>& args, const std::string&
   return {code, out.str(), err.str()};
 }
 
+// As RunScript, with standard output going to `out` (the result's out stays empty).
+inline CliRun RunScriptTo(std::ostream& out, const std::vector<std::string>& args,
+                          const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream err;
+  cli::StreamPassphrases source(in);
+  int code = cli::RunCli(args, in, out, err, source);
+  return {code, "", err.str()};
+}
+
 inline CliRun RunAtTerminal(const std::vector<std::string>& args, ScriptedTerminal& terminal) {
   std::istringstream in;
   std::ostringstream out, err;

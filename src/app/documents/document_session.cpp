@@ -299,7 +299,10 @@ bool TDocumentSession::NewFile(const tw::TPassFileInfo& info) {
   view_.ClearAccountView();
   accounts_ = std::make_unique<tw::TAccountList>();
   const bool written = Write();
-  SetModified(!written);
+  // Not through SetModified: Auto Save would write again at once, fail the same way and say so a
+  // second time. The file stays modified, so that it can be saved once the cause is gone.
+  view_.ResetIdle();
+  info_.Modified = !written;
   view_.RefreshFileState();
   accounts_->SetSortOrder(options_.SortOrder);
   accounts_->Sort(categories_);

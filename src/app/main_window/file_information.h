@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_window/main_controller.h"
@@ -20,7 +21,11 @@ struct TInformationRow {
   std::string Value; // UTF-8
   // Shown as a warning: bold white on red ("NOT ENCRYPTED").
   bool Alert = false;
-  bool operator==(const TInformationRow&) const = default;
+  // Labels are compared as texts: equal labels need not share their storage.
+  bool operator==(const TInformationRow& other) const {
+    return Group == other.Group && std::string_view(Label) == std::string_view(other.Label) &&
+           Value == other.Value && Alert == other.Alert;
+  }
 };
 
 // The size as the information shows it: whole kilobytes ("1 Kb") from 1024 bytes on, else

@@ -136,42 +136,46 @@ std::optional<TFileCryptRequest> OneArgumentWizardRun(const std::vector<std::str
 
 std::span<const TStartStep> StartOrder() { return kStartOrder; }
 
-std::array<uint8_t, THandOffMessage::kWireSize> THandOffMessage::ToWire() const {
-  std::array<uint8_t, kWireSize> wire{};
+std::vector<uint8_t> THandOffMessage::ToWire() const {
+  std::vector<uint8_t> wire(kHeaderSize + Text.size());
   lx::StoreLittleEndian<uint32_t>(wire.data(), DwData);
-  std::copy(Buffer.begin(), Buffer.end(), wire.begin() + 4);
+  lx::StoreLittleEndian<uint32_t>(wire.data() + 4, static_cast<uint32_t>(Text.size()));
+  std::copy(Text.begin(), Text.end(), wire.begin() + kHeaderSize);
   return wire;
 }
 
-THandOffMessage THandOffMessage::FromWire(const uint8_t* bytes) {
+std::optional<size_t> THandOffMessage::WireSize(std::span<const uint8_t> header) {
+  if (header.size() < kHeaderSize) return std::nullopt;
+  const uint32_t dwData = lx::LoadLittleEndian<uint32_t>(header.data());
+  const uint32_t length = lx::LoadLittleEndian<uint32_t>(header.data() + 4);
+  if ((dwData != kHandOffNoFile && dwData != kHandOffWithFile) || length > kHandOffMaxText)
+    return std::nullopt;
+  return kHeaderSize + length;
+}
+
+std::optional<THandOffMessage> THandOffMessage::FromWire(std::span<const uint8_t> wire) {
+  const std::optional<size_t> size = WireSize(wire);
+  if (!size || *size != wire.size() || *size == kHeaderSize) return std::nullopt;
   THandOffMessage message;
-  message.DwData = lx::LoadLittleEndian<uint32_t>(bytes);
-  std::copy(bytes + 4, bytes + kWireSize, message.Buffer.begin());
+  message.DwData = lx::LoadLittleEndian<uint32_t>(wire.data());
+  message.Text.assign(wire.begin() + kHeaderSize, wire.end());
+  // No path holds a zero byte; a text with one would open some other, shorter name.
+  if (message.Text.find('\0') != std::string::npos) return std::nullopt;
   return message;
 }
 
 THandOffMessage MakeHandOff(std::string_view startFileName) {
   THandOffMessage message;
-  std::string_view name = "?";
-  if (!startFileName.empty()) {
+  if (!startFileName.empty() && startFileName.size() <= kHandOffMaxText) {
     message.DwData = kHandOffWithFile;
-    name = startFileName;
+    message.Text = startFileName;
   }
-  size_t n = std::min(name.size(), kHandOffBufferSize - 1);
-  // A UTF-8 character cut in two would name no file at all.
-  if (n < name.size())
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-      --n;
-  message.Buffer[0] = static_cast<uint8_t>(n);
-  std::copy_n(name.begin(), n, message.Buffer.begin() + 1);
   return message;
 }
 
 std::string HandedOffFileName(const THandOffMessage& message) {
-  if (message.DwData != kHandOffWithFile) return {};
-  std::string passed(reinterpret_cast<const char*>(message.Buffer.data() + 1), message.Buffer[0]);
-  if (passed == "?") return {};
-  return lx::StripQuotes(passed);
+  if (message.DwData != kHandOffWithFile || message.Text == "?") return {};
+  return lx::StripQuotes(message.Text);
 }
 
 std::optional<TWindowPlacement> ReadWindowPlacement(const std::string& mruFileName,

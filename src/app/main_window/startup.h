@@ -102,21 +102,29 @@ std::span<const TStartStep> StartOrder();
 
 inline constexpr uint32_t kHandOffNoFile = 50;
 inline constexpr uint32_t kHandOffWithFile = 51;
-inline constexpr size_t kHandOffBufferSize = 256;
+// The longest text a message carries: a path of this system (PATH_MAX, 4096 bytes with its
+// terminating zero) fits, with room for a pair of quotes.
+inline constexpr size_t kHandOffMaxText = 4096 + 2;
 
-// dwData and the 256-byte buffer: byte 0 the length n, bytes 1 to n the file name (UTF-8, as
-// paths are here); the bytes after n mean nothing.
+// dwData and its text: the whole file name (UTF-8, as paths are here), or "?" for none.
 struct THandOffMessage {
   uint32_t DwData = kHandOffNoFile;
-  std::array<uint8_t, kHandOffBufferSize> Buffer{};
+  std::string Text = "?";
 
-  // On the wire: dwData as 4 bytes little-endian, then the buffer.
-  static constexpr size_t kWireSize = 4 + kHandOffBufferSize;
-  std::array<uint8_t, kWireSize> ToWire() const;
-  static THandOffMessage FromWire(const uint8_t* bytes);
+  // On the wire: dwData and the text's length n, each as 4 bytes little-endian, then the n bytes
+  // of the text.
+  static constexpr size_t kHeaderSize = 8;
+  std::vector<uint8_t> ToWire() const;
+  // The size of the whole message that starts with `header` (kHeaderSize bytes); nothing when
+  // the header is malformed (dwData neither 50 nor 51, or a text longer than kHandOffMaxText).
+  static std::optional<size_t> WireSize(std::span<const uint8_t> header);
+  // The message that `wire` holds exactly; nothing when it is malformed: a bad header, a length
+  // that does not match the bytes, an empty text, or a zero byte in it.
+  static std::optional<THandOffMessage> FromWire(std::span<const uint8_t> wire);
 };
 
-// 51 with the name when there is one (cut to 255 bytes, never inside a character), else 50 "?".
+// 51 with the whole name when there is one, else 50 "?". A name longer than kHandOffMaxText
+// names no file of this system; it is not passed, and the message is 50 "?".
 THandOffMessage MakeHandOff(std::string_view startFileName);
 // The name the message passes, one pair of enclosing quotes removed; empty for 50, any other
 // dwData, or "?".

@@ -61,6 +61,16 @@ TEST(FileInformationRows, ShowTheFileAsItIs) {
   EXPECT_EQ(Value(plain, "Categories:"), "Standard");
 }
 
+// Rows are equal by their label's text, wherever the text is kept.
+TEST(FileInformationRows, RowsCompareLabelsAsTexts) {
+  const std::string label = "File:", other = "Folder:";
+  const TInformationRow row{app::main_window::TInformationGroup::General, "File:", "a.ack"};
+  EXPECT_EQ(
+      row, (TInformationRow{app::main_window::TInformationGroup::General, label.c_str(), "a.ack"}));
+  EXPECT_NE(
+      row, (TInformationRow{app::main_window::TInformationGroup::General, other.c_str(), "a.ack"}));
+}
+
 struct CapturingDialog : app::main_window::IInformationDialog {
   void Show(const std::vector<TInformationRow>& r) override { rows = r; }
   std::vector<TInformationRow> rows;

@@ -10,7 +10,9 @@
 #include "integration/integration_registrar.h"
 #include "lx/error.h"
 #include "lx/inifile.h"
+#include "lx/little_endian.h"
 #include "lx/safe_file.h"
+#include "lx/strings.h"
 #include "support/app_fakes.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
@@ -122,22 +124,29 @@ TEST(StartupOrder, TheWizardRunAndTheHandOffComeBeforeTheWindow) {
 TEST(StartupHandOff, MessageLayout) {
   app::main_window::THandOffMessage none = app::main_window::MakeHandOff("");
   EXPECT_EQ(none.DwData, 50u);
-  EXPECT_EQ(none.Buffer[0], 1);
-  EXPECT_EQ(none.Buffer[1], '?');
+  EXPECT_EQ(none.Text, "?");
   EXPECT_EQ(app::main_window::HandedOffFileName(none), "");
 
   app::main_window::THandOffMessage file = app::main_window::MakeHandOff("/home/u/Pass Word.ack");
   EXPECT_EQ(file.DwData, 51u);
-  EXPECT_EQ(file.Buffer[0], 21);
   EXPECT_EQ(app::main_window::HandedOffFileName(file), "/home/u/Pass Word.ack");
 
+  // dwData, the text's length (both little-endian), the text.
   auto wire = file.ToWire();
-  EXPECT_EQ(wire.size(), 260u);
-  EXPECT_EQ(wire[0], 51);
-  EXPECT_EQ(wire[1] | wire[2] | wire[3], 0);
-  app::main_window::THandOffMessage back = app::main_window::THandOffMessage::FromWire(wire.data());
-  EXPECT_EQ(back.DwData, 51u);
-  EXPECT_EQ(back.Buffer, file.Buffer);
+  const std::vector<uint8_t> header = {51, 0, 0, 0, 21, 0, 0, 0};
+  ASSERT_EQ(wire.size(), 8u + 21u);
+  EXPECT_EQ(std::vector<uint8_t>(wire.begin(), wire.begin() + 8), header);
+  EXPECT_EQ(std::string(wire.begin() + 8, wire.end()), "/home/u/Pass Word.ack");
+  EXPECT_EQ(app::main_window::THandOffMessage::WireSize(wire), wire.size());
+  auto back = app::main_window::THandOffMessage::FromWire(wire);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->DwData, 51u);
+  EXPECT_EQ(back->Text, file.Text);
+
+  auto noneBack = app::main_window::THandOffMessage::FromWire(none.ToWire());
+  ASSERT_TRUE(noneBack);
+  EXPECT_EQ(noneBack->DwData, 50u);
+  EXPECT_EQ(noneBack->Text, "?");
 }
 
 TEST(StartupHandOff, NamesPassedOnlyWith51AndNotAsQuestionMark) {
@@ -152,17 +161,58 @@ TEST(StartupHandOff, NamesPassedOnlyWith51AndNotAsQuestionMark) {
   EXPECT_EQ(app::main_window::HandedOffFileName(m), "");
 }
 
-TEST(StartupHandOff, LongNamesAreCutTo255BytesOnACharacterBoundary) {
-  std::string ascii(300, 'a');
-  app::main_window::THandOffMessage m = app::main_window::MakeHandOff(ascii);
-  EXPECT_EQ(m.Buffer[0], 255);
-  EXPECT_EQ(app::main_window::HandedOffFileName(m), std::string(255, 'a'));
+// The message once cut names at 255 bytes, so that the running copy opened another name or none;
+// now every name a path of this system can have passes whole, characters of any length included.
+TEST(StartupHandOff, NamesAsLongAsAnyPathPassWhole) {
+  const std::string accented = "/" + std::string(254, 'b') + "\xC3\xA9" + "/tail.ack";
+  std::string longest = "/";
+  while (longest.size() < 4095)
+    longest += longest.size() % 256 == 255 ? '/' : 'x';
+  for (const std::string& name : {accented, longest, "\"" + longest + "\""}) {
+    const auto m = app::main_window::MakeHandOff(name);
+    EXPECT_EQ(m.DwData, 51u);
+    const auto back = app::main_window::THandOffMessage::FromWire(m.ToWire());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(app::main_window::HandedOffFileName(*back), lx::StripQuotes(name));
+  }
+  // Longer than any path: no name at all rather than a wrong one.
+  const auto tooLong =
+      app::main_window::MakeHandOff(std::string(app::main_window::kHandOffMaxText + 1, 'a'));
+  EXPECT_EQ(tooLong.DwData, 50u);
+  EXPECT_EQ(app::main_window::HandedOffFileName(tooLong), "");
+}
 
-  // 254 ASCII bytes then "é" (2 bytes): the character would straddle byte 255.
-  std::string accented = std::string(254, 'b') + "\xC3\xA9" + "tail";
-  m = app::main_window::MakeHandOff(accented);
-  EXPECT_EQ(m.Buffer[0], 254);
-  EXPECT_EQ(app::main_window::HandedOffFileName(m), std::string(254, 'b'));
+// Only another start of this program sends; anything it would not send is refused.
+TEST(StartupHandOff, MalformedMessagesAreRefused) {
+  auto wire = [](uint32_t dwData, uint32_t length, const std::string& text) {
+    std::string bytes(8, '\0');
+    lx::StoreLittleEndian<uint32_t>(reinterpret_cast<uint8_t*>(bytes.data()), dwData);
+    lx::StoreLittleEndian<uint32_t>(reinterpret_cast<uint8_t*>(bytes.data()) + 4, length);
+    bytes += text;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  using app::main_window::THandOffMessage;
+  const uint32_t max = app::main_window::kHandOffMaxText;
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    bool headerOk;
+  } cases[] = {
+      {"unknown dwData", wire(52, 5, "/a.ac"), false},
+      {"length beyond the maximum", wire(51, max + 1, std::string(max + 1, 'a')), false},
+      {"length of 4 GB", wire(51, 0xFFFFFFFF, "/a.ack"), false},
+      {"fewer bytes than the length", wire(51, 10, "/a.ack"), true},
+      {"more bytes than the length", wire(51, 3, "/a.ack"), true},
+      {"empty text", wire(51, 0, ""), true},
+      {"zero byte in the name", wire(51, 8, std::string("/a\0b.ack", 8)), true},
+      {"short header", std::vector<uint8_t>{51, 0, 0, 0, 6}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(THandOffMessage::WireSize(c.bytes).has_value(), c.headerOk);
+    EXPECT_FALSE(THandOffMessage::FromWire(c.bytes));
+  }
+  EXPECT_TRUE(THandOffMessage::FromWire(wire(51, max, std::string(max, 'a'))));
 }
 
 // ---- Window placement ------------------------------------------------------------------------
