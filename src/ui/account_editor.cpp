@@ -154,9 +154,11 @@ TForm_Account::TForm_Account(app::forms::TAccountEditor& controller, QWidget* pa
       {QKeySequence(Qt::Key_F8), &app::forms::TAccountEditor::OpenGenerator},
       {QKeySequence(Qt::Key_F9), &app::forms::TAccountEditor::FetchBrowserURL},
       {QKeySequence(Qt::CTRL | Qt::Key_W), &app::forms::TAccountEditor::ToggleMemoWordWrap}};
-  for (auto [key, handler] : keys) {
+  for (const auto& [key, handler] : keys) {
     auto* shortcut = new QShortcut(key, this);
-    connect(shortcut, &QShortcut::activated, this, [this, h = handler] { (controller_.*h)(); });
+    // The handler is copied into the lambda: the table is gone when the key is pressed.
+    const auto run = handler;
+    connect(shortcut, &QShortcut::activated, this, [this, run] { (controller_.*run)(); });
   }
 
   auto* body = new QHBoxLayout;
