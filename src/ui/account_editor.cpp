@@ -149,17 +149,14 @@ TForm_Account::TForm_Account(app::forms::TAccountEditor& controller, QWidget* pa
   });
   connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 
-  const std::pair<QKeySequence, void (app::forms::TAccountEditor::*)()> keys[] = {
-      {QKeySequence(Qt::Key_F7), &app::forms::TAccountEditor::ToggleObscurePassword},
-      {QKeySequence(Qt::Key_F8), &app::forms::TAccountEditor::OpenGenerator},
-      {QKeySequence(Qt::Key_F9), &app::forms::TAccountEditor::FetchBrowserURL},
-      {QKeySequence(Qt::CTRL | Qt::Key_W), &app::forms::TAccountEditor::ToggleMemoWordWrap}};
-  for (const auto& [key, handler] : keys) {
-    auto* shortcut = new QShortcut(key, this);
-    // The handler is copied into the lambda: the table is gone when the key is pressed.
-    const auto run = handler;
-    connect(shortcut, &QShortcut::activated, this, [this, run] { (controller_.*run)(); });
-  }
+  // Each key calls its controller command; the lambdas hold nothing but the dialog.
+  auto key = [this](QKeySequence sequence, auto command) {
+    connect(new QShortcut(sequence, this), &QShortcut::activated, this, command);
+  };
+  key(QKeySequence(Qt::Key_F7), [this] { controller_.ToggleObscurePassword(); });
+  key(QKeySequence(Qt::Key_F8), [this] { controller_.OpenGenerator(); });
+  key(QKeySequence(Qt::Key_F9), [this] { controller_.FetchBrowserURL(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { controller_.ToggleMemoWordWrap(); });
 
   auto* body = new QHBoxLayout;
   body->addWidget(pages_);
