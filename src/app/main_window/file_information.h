@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_window/main_controller.h"
@@ -20,7 +21,12 @@ struct TInformationRow {
   std::string Value; // UTF-8
   // Shown as a warning: bold white on red ("NOT ENCRYPTED").
   bool Alert = false;
-  bool operator==(const TInformationRow&) const = default;
+  // By the label's text: the same text may sit at different addresses (a sanitizer build merges
+  // no string literals).
+  bool operator==(const TInformationRow& o) const {
+    return Group == o.Group && std::string_view(Label) == o.Label && Value == o.Value &&
+           Alert == o.Alert;
+  }
 };
 
 // The size as the information shows it: whole kilobytes ("1 Kb") from 1024 bytes on, else
