@@ -2,16 +2,38 @@
 #include <filesystem>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "cli/passfile_json.h"
 #include "cli/passfile_lock.h"
 #include "cli/passphrase_input.h"
+#include "lx/datetime_format.h"
 #include "lx/error.h"
 #include "lx/secure_wipe.h"
 
 namespace cli {
+namespace {
+
+// Values the program cannot show are stored as given, but the user hears of them: the editor
+// shows them as an invalid date or a bare category number.
+void WarnOfValuesNotShown(const PassFileDocument& doc, std::ostream& err) {
+  for (int i = 0; doc.Accounts() && i < doc.Accounts()->Count(); ++i) {
+    const tw::TAccount& a = doc.Accounts()->Items(i);
+    const std::string where = "tallowin-cli: warning: Accounts[" + std::to_string(i) + "].";
+    if (!tw::IsCategoryIndex(a.Category))
+      err << where << "Category " << a.Category << " names no category (0 to "
+          << tw::kCategoryCount - 1 << "); it is stored as given\n";
+    for (auto [name, value, zeroIsNone] :
+         {std::tuple{"Created", a.Created, false}, std::tuple{"Expires", a.Expires, true}})
+      if (!(zeroIsNone && value == 0) && !lx::IsCalendarDate(value))
+        err << where << name
+            << " lies outside the calendar (years 1 to 9999); it is stored as given\n";
+  }
+}
+} // namespace
 
 int DumpCommand(Context& ctx) {
   ParsedArgs args = ParseArgs(ctx.args, {}, {});
@@ -72,6 +94,7 @@ int LoadCommand(Context& ctx) {
     return 1;
   }
   WipeJson(json);
+  WarnOfValuesNotShown(doc, ctx.err);
 
   if (doc.Info().Encrypted) {
     auto passphrase = ReadNewPassphrase(ctx, ask);

@@ -11,10 +11,6 @@ namespace lx {
 
 namespace {
 
-// The days the calendar covers: 1 January 0001 up to, not including, 1 January 10000.
-constexpr double kFirstDay = -693593;
-constexpr double kPastLastDay = 2958466;
-
 // Regional formats may name each other (a short date format holding "c"); a format inside a
 // nested format is therefore left out instead of recursing without end.
 constexpr int kMaxNesting = 2;
@@ -218,14 +214,6 @@ private:
 };
 
 } // namespace
-
-bool IsCalendarDate(TDateTime value) {
-  // Before the epoch the time of day counts backwards from the day, so the day is the value
-  // without its fraction. The last half millisecond of 9999 rounds into the year 10000 and is
-  // outside as well.
-  return std::isfinite(value) && std::trunc(value) >= kFirstDay &&
-         std::trunc(value) < kPastLastDay && DecodeDate(value).year <= 9999;
-}
 
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value) {
   Formatter formatter(value);

@@ -22,10 +22,8 @@ namespace lx {
 // The longest text a pattern produces; what goes beyond is dropped.
 inline constexpr std::size_t kMaxFormattedDateLength = 256;
 
-// Whether the value is a moment from 1 January 0001 to the end of 31 December 9999. NaN, the
-// infinities and far-off numbers (a damaged stored date, say) are not; the patterns show such a
-// value as all zeros, and text meant for reading shows kInvalidDateText instead.
-bool IsCalendarDate(TDateTime value);
+// The patterns show a value outside the calendar (see IsCalendarDate) as all zeros; text meant for
+// reading shows kInvalidDateText instead.
 inline constexpr const char* kInvalidDateText = "(invalid date)";
 
 std::string FormatDateTimeByPattern(std::string_view pattern, TDateTime value);

@@ -11,10 +11,14 @@ namespace lx {
 namespace {
 using namespace std::chrono;
 constexpr sys_days kEpoch = sys_days{year{1899} / December / 30};
+// The days the calendar covers: 1 January 0001 up to, not including, 1 January 10000.
+constexpr long long kFirstDay = -693593;
+constexpr long long kPastLastDay = 2958466;
 
 // The integral day and the time of day; negative values count the time from the day backwards,
-// so the fraction always holds the absolute time of day.
-void Split(TDateTime value, long long& days, long long& ms) {
+// so the fraction always holds the absolute time of day. Only for values already known to be
+// within reach of a long long day count.
+void SplitInRange(TDateTime value, long long& days, long long& ms) {
   double whole = std::trunc(value);
   double frac = std::fabs(value - whole);
   days = static_cast<long long>(whole);
@@ -26,7 +30,25 @@ void Split(TDateTime value, long long& days, long long& ms) {
     ++days;
   }
 }
+
+// The same for a calendar date; any other value is refused before a day is counted.
+void Split(TDateTime value, long long& days, long long& ms) {
+  if (!IsCalendarDate(value)) throw EConvertError("Invalid argument to date decode");
+  SplitInRange(value, days, ms);
+}
 } // namespace
+
+bool IsCalendarDate(TDateTime value) {
+  // Before the epoch the time of day counts backwards from the day, so the day is the value
+  // without its fraction. The last half millisecond of 9999 rounds into the year 10000 and is
+  // outside as well.
+  if (!std::isfinite(value) || std::trunc(value) < static_cast<double>(kFirstDay) ||
+      std::trunc(value) >= static_cast<double>(kPastLastDay))
+    return false;
+  long long days, ms;
+  SplitInRange(value, days, ms);
+  return days < kPastLastDay;
+}
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

@@ -26,6 +26,12 @@ bool TryEncodeTime(int hour, int minute, int second, int ms, TDateTime& out);
 // Throws EConvertError "Invalid argument to time encode".
 TDateTime EncodeTime(int hour, int minute, int second, int ms);
 
+// Whether the value is a moment from 1 January 0001 to the end of 31 December 9999. NaN, the
+// infinities and far-off numbers (a damaged stored date, say) are not.
+bool IsCalendarDate(TDateTime value);
+
+// These take only calendar dates: any other value throws EConvertError "Invalid argument to date
+// decode" instead of counting days no calendar holds.
 DateParts DecodeDate(TDateTime value);
 TimeParts DecodeTime(TDateTime value);
 // 1 = Sunday ... 7 = Saturday.
@@ -33,6 +39,7 @@ int DayOfWeek(TDateTime value);
 
 // Conversions between the value and the system's time, in the local time zone.
 TDateTime FromTimeT(std::time_t t, int milliseconds = 0);
+// A value outside the calendar throws as DecodeDate does.
 std::time_t ToTimeT(TDateTime value);
 
 } // namespace lx

@@ -1,6 +1,7 @@
 // The account editor's widgets; its rules are in the controller.
 #include "ui/account_editor.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "lx/datetime_format.h"
 #include "platform/font_convert.h"
 #include "platform/icon_image.h"
 #include "platform/qt_text.h"
@@ -85,6 +87,32 @@ void FillList(QComboBox* box, const std::vector<lx::AnsiString>& items) {
 }
 } // namespace
 
+// The expiry date, or the invalid date until the user picks one.
+class TExpiryPicker : public QDateEdit {
+public:
+  explicit TExpiryPicker(QWidget* parent) : QDateEdit(parent) {
+    setDateRange(QDate(app::forms::kEditorFirstYear, 1, 1), QDate(9999, 12, 31));
+    setCalendarPopup(true);
+    connect(this, &QDateEdit::dateChanged, this, [this] { SetInvalid(false); });
+    // Picking the date already behind the invalid one changes no date.
+    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this] { SetInvalid(false); });
+  }
+  void SetInvalid(bool invalid) {
+    if (invalid_ == invalid) return;
+    invalid_ = invalid;
+    lineEdit()->setText(textFromDateTime(dateTime()));
+  }
+  bool Invalid() const { return invalid_; }
+
+protected:
+  QString textFromDateTime(const QDateTime& value) const override {
+    return invalid_ ? Utf(lx::kInvalidDateText) : QDateEdit::textFromDateTime(value);
+  }
+
+private:
+  bool invalid_ = false;
+};
+
 TForm_Account::TForm_Account(app::forms::TAccountEditor& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("Form_Account");
@@ -121,15 +149,14 @@ TForm_Account::TForm_Account(app::forms::TAccountEditor& controller, QWidget* pa
   });
   connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
 
-  const std::pair<QKeySequence, void (app::forms::TAccountEditor::*)()> keys[] = {
-      {QKeySequence(Qt::Key_F7), &app::forms::TAccountEditor::ToggleObscurePassword},
-      {QKeySequence(Qt::Key_F8), &app::forms::TAccountEditor::OpenGenerator},
-      {QKeySequence(Qt::Key_F9), &app::forms::TAccountEditor::FetchBrowserURL},
-      {QKeySequence(Qt::CTRL | Qt::Key_W), &app::forms::TAccountEditor::ToggleMemoWordWrap}};
-  for (auto [key, handler] : keys) {
-    auto* shortcut = new QShortcut(key, this);
-    connect(shortcut, &QShortcut::activated, this, [this, h = handler] { (controller_.*h)(); });
-  }
+  // Each key calls its controller command; the lambdas hold nothing but the dialog.
+  auto key = [this](QKeySequence sequence, auto command) {
+    connect(new QShortcut(sequence, this), &QShortcut::activated, this, command);
+  };
+  key(QKeySequence(Qt::Key_F7), [this] { controller_.ToggleObscurePassword(); });
+  key(QKeySequence(Qt::Key_F8), [this] { controller_.OpenGenerator(); });
+  key(QKeySequence(Qt::Key_F9), [this] { controller_.FetchBrowserURL(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { controller_.ToggleMemoWordWrap(); });
 
   auto* body = new QHBoxLayout;
   body->addWidget(pages_);
@@ -207,10 +234,9 @@ QWidget* TForm_Account::BuildAccountPage() {
   add(F::Note, note_, "NoteEdit", nullptr);
 
   expires_ = new QCheckBox(Utf(LabelOf(F::Expires)), page);
-  picker_ = new QDateEdit(page);
+  picker_ = new TExpiryPicker(page);
   picker_->setObjectName("ExpiresPicker");
   picker_->setAccessibleName("Expiry date");
-  picker_->setCalendarPopup(true);
   add(F::Expires, expires_, "ExpiresCheck", picker_);
   connect(expires_, &QCheckBox::clicked, this, [this] { controller_.ExpiresClicked(); });
   grid->setColumnStretch(1, 1);
@@ -323,18 +349,32 @@ void TForm_Account::SetCategoryList(const tw::TCategoryTable& categories) {
                        platform::FromAnsi(categories.CategoryName(i)));
 }
 
-void TForm_Account::SetCategory(int index) { category_->setCurrentIndex(index); }
-int TForm_Account::Category() const { return category_->currentIndex(); }
+void TForm_Account::SetCategory(int index) {
+  // A number shown before goes; the table's entries stay.
+  while (category_->count() > tw::kCategoryCount)
+    category_->removeItem(category_->count() - 1);
+  if (!tw::IsCategoryIndex(index)) {
+    category_->addItem(QString::number(index), index);
+    index = category_->count() - 1;
+  }
+  category_->setCurrentIndex(index);
+}
+int TForm_Account::Category() const {
+  const int index = category_->currentIndex();
+  return index < tw::kCategoryCount ? index : category_->currentData().toInt();
+}
 
 void TForm_Account::SetExpiresChecked(bool checked) { expires_->setChecked(checked); }
 bool TForm_Account::ExpiresChecked() const { return expires_->isChecked(); }
 
-void TForm_Account::SetPickerDate(const lx::DateParts& date) {
-  picker_->setDate(QDate(date.year, date.month, date.day));
+void TForm_Account::SetPickerDate(const std::optional<lx::DateParts>& date) {
+  if (date) picker_->setDate(QDate(date->year, date->month, date->day));
+  picker_->SetInvalid(!date);
 }
-lx::DateParts TForm_Account::PickerDate() const {
+std::optional<lx::DateParts> TForm_Account::PickerDate() const {
+  if (picker_->Invalid()) return std::nullopt;
   const QDate d = picker_->date();
-  return {d.year(), d.month(), d.day()};
+  return lx::DateParts{d.year(), d.month(), d.day()};
 }
 void TForm_Account::SetPickerEnabled(bool enabled) { picker_->setEnabled(enabled); }
 

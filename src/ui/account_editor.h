@@ -19,6 +19,7 @@ class QTreeWidget;
 
 namespace ui {
 
+class TExpiryPicker;
 class TStrengthMeter;
 
 class TForm_Account : public QDialog, public app::forms::IAccountEditorView {
@@ -35,8 +36,8 @@ public:
   int Category() const override;
   void SetExpiresChecked(bool checked) override;
   bool ExpiresChecked() const override;
-  void SetPickerDate(const lx::DateParts& date) override;
-  lx::DateParts PickerDate() const override;
+  void SetPickerDate(const std::optional<lx::DateParts>& date) override;
+  std::optional<lx::DateParts> PickerDate() const override;
   void SetPickerEnabled(bool enabled) override;
   void SetObscurePassword(bool masked) override;
   void SetMemoWordWrap(bool wrap) override;
@@ -70,7 +71,7 @@ private:
   QComboBox* category_;
   QLineEdit* note_;
   QCheckBox* expires_;
-  QDateEdit* picker_;
+  TExpiryPicker* picker_;
   QPlainTextEdit* memo_;
   TStrengthMeter* meter_;
 };

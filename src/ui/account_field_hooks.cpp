@@ -30,6 +30,11 @@ void TAccountFieldHooks::Install(QLineEdit* edit, app::main_window::TAccountFiel
   // The pointer shows whether a press starts a drag before any button is down.
   edit->setMouseTracking(true);
   edit->installEventFilter(this);
+  // A later object at the same address must not count as the field.
+  connect(edit, &QObject::destroyed, this, [this](QObject* gone) {
+    fields_.erase(gone);
+    if (swallowRelease_ == gone) swallowRelease_ = nullptr;
+  });
 }
 
 QString TAccountFieldHooks::CopyTextOf(const QLineEdit* edit) {
@@ -47,9 +52,11 @@ void TAccountFieldHooks::Copy(QLineEdit* edit) {
 }
 
 bool TAccountFieldHooks::eventFilter(QObject* watched, QEvent* e) {
+  // QWidget's destructor still sends events (hide, focus out) when the field is no longer a line
+  // edit; the cast refuses it then.
   const auto found = fields_.find(watched);
-  if (found == fields_.end()) return false;
-  auto* edit = static_cast<QLineEdit*>(watched);
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (found == fields_.end() || !edit) return false;
   const app::main_window::TAccountField field = found->second;
   switch (e->type()) {
   case QEvent::KeyPress: {

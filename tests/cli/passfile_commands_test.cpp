@@ -363,6 +363,29 @@ TEST_F(CliPassFileTest, PassphrasesFromAScriptAndFromATerminal) {
   EXPECT_EQ(empty.err, "tallowin-cli: no passphrase given\n");
 }
 
+// Dates outside the calendar and categories outside the table are stored as given, with a warning.
+TEST_F(CliPassFileTest, LoadWarnsOfValuesItCannotShowAndKeepsThem) {
+  const std::string file = Path("damaged.ack");
+  const std::string document = R"({"Encrypted": false, "Accounts": [
+      {"Name": "Fine", "Category": 29, "Expires": 0},
+      {"Name": "Damaged", "Category": 99, "Created": -1e300, "Expires": -1e300}]})";
+  auto loaded = Cli({"load", file}, document);
+  EXPECT_EQ(loaded.code, 0);
+  EXPECT_EQ(loaded.err, "tallowin-cli: warning: Accounts[1].Category 99 names no category (0 to "
+                        "29); it is stored as given\n"
+                        "tallowin-cli: warning: Accounts[1].Created lies outside the calendar "
+                        "(years 1 to 9999); it is stored as given\n"
+                        "tallowin-cli: warning: Accounts[1].Expires lies outside the calendar "
+                        "(years 1 to 9999); it is stored as given\n");
+
+  auto dumped = Cli({"dump", file});
+  ASSERT_EQ(dumped.code, 0) << dumped.err;
+  const auto damaged = nlohmann::json::parse(dumped.out)["Accounts"][1];
+  EXPECT_EQ(damaged["Category"], 99);
+  EXPECT_EQ(damaged["Expires"]["Value"], -1e300);
+  EXPECT_EQ(damaged["Created"]["Value"], -1e300);
+}
+
 TEST_F(CliPassFileTest, ExistingFilesAreReplacedOnlyWhenAskedTo) {
   const std::string file = Put("here.ack", "precious");
   auto refused = Cli({"new", file, "--no-encryption"});

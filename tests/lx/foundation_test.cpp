@@ -5,6 +5,7 @@
 
 #include "lx/charset.h"
 #include "lx/clock.h"
+#include "lx/datetime_value.h"
 #include "lx/error.h"
 #include "lx/message_id.h"
 
@@ -62,6 +63,25 @@ TEST(DateTimeValue, TimeRoundingUpToMidnightStartsTheNextDay) {
     EXPECT_EQ(lx::DayOfWeek(c.value), c.weekday) << c.value;
     auto time = lx::DecodeTime(c.value);
     EXPECT_EQ(time.hour + time.minute + time.second + time.millisecond, 0) << c.value;
+  }
+}
+
+TEST(DateTimeValue, ValuesOutsideTheCalendarAreRefusedNotDecoded) {
+  // A damaged stored date: far off, not a number, or just past 31 December 9999.
+  const double outside[] = {-1e300,       1e300,    -693594,  2958466, 2958465.999999995,
+                            std::nan(""), INFINITY, -INFINITY};
+  for (double value : outside) {
+    SCOPED_TRACE(value);
+    EXPECT_FALSE(lx::IsCalendarDate(value));
+    EXPECT_THROW(lx::DecodeDate(value), lx::EConvertError);
+    EXPECT_THROW(lx::DecodeTime(value), lx::EConvertError);
+    EXPECT_THROW(lx::DayOfWeek(value), lx::EConvertError);
+    EXPECT_THROW(lx::ToTimeT(value), lx::EConvertError);
+  }
+  try {
+    lx::DecodeDate(-1e300);
+  } catch (const lx::EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Invalid argument to date decode");
   }
 }
 

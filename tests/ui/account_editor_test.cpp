@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "core/account_list.h"
+#include "lx/datetime_value.h"
 #include "lx/inifile.h"
 #include "support/app_fakes.h"
 #include "support/modal_dialogs.h"
@@ -159,6 +160,34 @@ TEST_F(AccountEditorForm, ABlankNameIsRefusedAndAWrappedMemoIsStoredByItsOwnLine
   EXPECT_EQ(account.Passphrase, "s3cret");
   EXPECT_EQ(account.Category, 5);
   EXPECT_EQ(account.Memo, lx::Ansi(longLine.toStdString()) + "\r\nsecond\r\n");
+}
+
+// A damaged account shows its expiry as the invalid date and its category as the number; OK keeps
+// both, and a date picked afterwards replaces the invalid one.
+TEST_F(AccountEditorForm, ValuesItCannotShowAreShownAsSuchAndKept) {
+  for (bool pick : {false, true}) {
+    SCOPED_TRACE(pick);
+    WhenShown([&] {
+      QWidget* form = ShownWindow("Form_Account");
+      ASSERT_NE(form, nullptr);
+      auto* picker = Find<QDateEdit>(form, "ExpiresPicker");
+      EXPECT_TRUE(picker->isEnabled());
+      EXPECT_EQ(picker->text(), "(invalid date)");
+      EXPECT_EQ(Find<QComboBox>(form, "CategoryList")->currentText(), "99");
+      if (pick) picker->setDate(QDate(2030, 1, 2));
+      QTest::mouseClick(Find<QPushButton>(form, "OKButton"), Qt::LeftButton);
+    });
+    tw::TAccount account;
+    account.Name = "Damaged";
+    account.Expires = -1e300;
+    account.Category = 99;
+    ASSERT_TRUE(editor.Edit(account, list, options));
+    EXPECT_EQ(account.Category, 99);
+    if (pick)
+      EXPECT_EQ(lx::DecodeDate(account.Expires).year, 2030);
+    else
+      EXPECT_EQ(account.Expires, -1e300);
+  }
 }
 
 // Hands out one passphrase, as the generator dialog does on OK.

@@ -113,4 +113,15 @@ TEST_F(MainWindowClipboard, ClosingTheWindowEmptiesTheCopyItHolds) {
   EXPECT_TRUE(ClipboardText().isEmpty());
 }
 
+// The fields hear events while QWidget's destructor runs, when they are line edits no more; the
+// hooks must leave those alone (the sanitizer build reports a wrong cast).
+TEST_F(MainWindowClipboard, DestroyingTheWindowWithAFocusedFieldLeavesTheHooksAlone) {
+  QLineEdit* user = Field("Edit_Username");
+  ASSERT_NE(user, nullptr);
+  window->activateWindow();
+  user->setFocus();
+  QTest::mouseMove(user);
+  window.reset();
+}
+
 } // namespace

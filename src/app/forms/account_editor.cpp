@@ -35,6 +35,14 @@ const char* FieldName(TEditorField field) {
 
 // The time of day of a date-time value, whatever its sign.
 lx::TDateTime TimeOfDay(lx::TDateTime value) { return std::fabs(value - std::trunc(value)); }
+
+// The date the expiry picker shows for a stored expiry; nothing for one it cannot show.
+std::optional<lx::DateParts> ShownDate(lx::TDateTime value) {
+  if (!lx::IsCalendarDate(value)) return std::nullopt;
+  const lx::DateParts date = lx::DecodeDate(value);
+  if (date.year < kEditorFirstYear) return std::nullopt;
+  return date;
+}
 } // namespace
 
 lx::AnsiString MemoToStored(lx::AnsiStringView text) {
@@ -114,7 +122,7 @@ void TAccountEditor::LoadAccountFields() {
   passphrases_.clear();
   if (!a.Passphrase.empty()) passphrases_.push_back(a.Passphrase);
   view_->SetPassphraseList(passphrases_);
-  view_->SetCategory(tw::IsCategoryIndex(a.Category) ? a.Category : -1);
+  view_->SetCategory(a.Category);
   // The memo shows the stored lines; the view separates them with line feeds.
   lx::AnsiString memo;
   memo.reserve(a.Memo.size());
@@ -128,7 +136,7 @@ void TAccountEditor::LoadAccountFields() {
   view_->SetText(TEditorField::Memo, memo);
   const bool expires = a.Expires != 0;
   view_->SetExpiresChecked(expires);
-  if (expires) view_->SetPickerDate(lx::DecodeDate(a.Expires));
+  if (expires) view_->SetPickerDate(ShownDate(a.Expires));
   view_->SetPickerEnabled(expires);
 }
 
@@ -192,8 +200,9 @@ void TAccountEditor::StoreAccountFields() {
   a.Category = view_->Category();
   a.Memo = MemoToStored(*view_->Text(TEditorField::Memo));
   if (view_->ExpiresChecked()) {
-    const lx::DateParts d = view_->PickerDate();
-    a.Expires = lx::EncodeDate(d.year, d.month, d.day) + TimeOfDay(opened_);
+    // An expiry the picker could not show stays as stored while no date was picked.
+    if (const std::optional<lx::DateParts> d = view_->PickerDate())
+      a.Expires = lx::EncodeDate(d->year, d->month, d->day) + TimeOfDay(opened_);
   } else {
     a.Expires = 0;
   }

@@ -29,6 +29,9 @@ inline constexpr const char* kEditorAccountSubHeading = "Username, password, URL
 inline constexpr const char* kEditorMemoPage = "Memo";
 inline constexpr const char* kEditorMemoSubHeading = "Account description, extra info  ";
 inline constexpr const char* kEditorGetURLHint = "Get URL from browser (F9)";
+// The first year the expiry picker shows; an earlier expiry, or one outside the calendar, shows as
+// lx::kInvalidDateText and is kept as stored unless the user picks a date.
+inline constexpr int kEditorFirstYear = 100;
 // Where the dialog's position is kept in the MRU file.
 inline constexpr const char* kEditorPositionSection = "EditAccountDlg";
 
@@ -79,13 +82,16 @@ public:
   virtual void SetPassphraseList(const std::vector<lx::AnsiString>& items) = 0;
   // The 30 entries of the table, names and icons, in index order.
   virtual void SetCategoryList(const tw::TCategoryTable& categories) = 0;
-  // -1: nothing selected.
+  // An index of the table selects its entry; any other number (a damaged stored category) is
+  // shown as that number, and Category gives it back while it stays selected.
   virtual void SetCategory(int index) = 0;
   virtual int Category() const = 0;
   virtual void SetExpiresChecked(bool checked) = 0;
   virtual bool ExpiresChecked() const = 0;
-  virtual void SetPickerDate(const lx::DateParts& date) = 0;
-  virtual lx::DateParts PickerDate() const = 0;
+  // Nothing shows lx::kInvalidDateText until the user picks a date; PickerDate gives nothing
+  // while it does.
+  virtual void SetPickerDate(const std::optional<lx::DateParts>& date) = 0;
+  virtual std::optional<lx::DateParts> PickerDate() const = 0;
   virtual void SetPickerEnabled(bool enabled) = 0;
   virtual void SetObscurePassword(bool masked) = 0;
   virtual void SetMemoWordWrap(bool wrap) = 0;

@@ -2,6 +2,8 @@
 // the expiry's time of day), the keys, the browser address, the generator and the position.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -48,8 +50,8 @@ struct FakeEditorView : app::forms::IAccountEditorView {
   int Category() const override { return category; }
   void SetExpiresChecked(bool c) override { expires = c; }
   bool ExpiresChecked() const override { return expires; }
-  void SetPickerDate(const lx::DateParts& d) override { picker = d; }
-  lx::DateParts PickerDate() const override { return picker; }
+  void SetPickerDate(const std::optional<lx::DateParts>& d) override { picker = d; }
+  std::optional<lx::DateParts> PickerDate() const override { return picker; }
   void SetPickerEnabled(bool e) override { pickerEnabled = e; }
   void SetObscurePassword(bool m) override { masked = m; }
   void SetMemoWordWrap(bool w) override { wrap = w; }
@@ -75,7 +77,7 @@ struct FakeEditorView : app::forms::IAccountEditorView {
   std::vector<lx::AnsiString> usernames, passphrases, categoryNames;
   int category = -2;
   bool expires = false, pickerEnabled = true, masked = false, wrap = false, hints = false;
-  lx::DateParts picker;
+  std::optional<lx::DateParts> picker;
   std::string fonts;
   TEditorPage page = TEditorPage::Memo;
   std::vector<std::string> log;
@@ -181,8 +183,9 @@ TEST_F(AccountEditor, ANewAccountOpensWithItsNameSelectedAndNoExpiry) {
     EXPECT_EQ(v.category, 0);
     EXPECT_FALSE(v.expires);
     EXPECT_FALSE(v.pickerEnabled);
-    EXPECT_EQ(v.picker.year, 2024);
-    EXPECT_EQ(v.picker.day, 10);
+    EXPECT_TRUE(v.picker);
+    EXPECT_EQ(v.picker.value_or(lx::DateParts{}).year, 2024);
+    EXPECT_EQ(v.picker.value_or(lx::DateParts{}).day, 10);
     EXPECT_TRUE(v.passphrases.empty());
     EXPECT_EQ(v.categoryNames.size(), 30u);
     EXPECT_EQ(v.categoryNames[0], categories.CategoryName(0));
@@ -219,17 +222,58 @@ TEST_F(AccountEditor, LoadingShowsEveryFieldAndTheMemoLines) {
     EXPECT_EQ(v.texts[F::Memo], "one\ntwo\nthree\n");
     EXPECT_TRUE(v.expires);
     EXPECT_TRUE(v.pickerEnabled);
-    EXPECT_EQ(v.picker.year, 2030);
-    EXPECT_EQ(v.picker.month, 1);
-    EXPECT_EQ(v.picker.day, 2);
+    EXPECT_TRUE(v.picker);
+    EXPECT_EQ(v.picker.value_or(lx::DateParts{}).year, 2030);
+    EXPECT_EQ(v.picker.value_or(lx::DateParts{}).month, 1);
+    EXPECT_EQ(v.picker.value_or(lx::DateParts{}).day, 2);
     return false;
   });
-  // A category that is no index selects nothing.
+  // A category that is no index is shown as its number.
   account.Category = 30;
   Run(account, [](FakeEditorView& v) {
-    EXPECT_EQ(v.category, -1);
+    EXPECT_EQ(v.category, 30);
     return false;
   });
+}
+
+// A damaged account: the picker shows the invalid date and the category its number, and OK
+// without an edit stores both as they were, the other fields as well.
+TEST_F(AccountEditor, ValuesItCannotShowAreKeptUnlessEdited) {
+  struct Case {
+    lx::TDateTime expires;
+    std::int32_t category;
+  } cases[] = {{-1e300, 99},
+               {1e300, -1},
+               {std::nan(""), 30},
+               {lx::EncodeDate(99, 12, 31), 0x7fffffff},
+               {lx::EncodeDate(1, 1, 1) - 0.5, -2147483647 - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expires);
+    tw::TAccount account;
+    account.Name = "Damaged";
+    account.Username = "me";
+    account.Expires = c.expires;
+    account.Category = c.category;
+    ASSERT_TRUE(Run(account, [&](FakeEditorView& v) {
+      EXPECT_TRUE(v.expires);
+      EXPECT_FALSE(v.picker);
+      EXPECT_EQ(v.category, c.category);
+      return editor.OkPressed();
+    }));
+    EXPECT_EQ(std::memcmp(&account.Expires, &c.expires, sizeof c.expires), 0);
+    EXPECT_EQ(account.Category, c.category);
+    EXPECT_EQ(account.Name, "Damaged");
+    EXPECT_EQ(account.Username, "me");
+
+    // Edited, they take what the user chose.
+    ASSERT_TRUE(Run(account, [&](FakeEditorView& v) {
+      v.picker = lx::DateParts{2030, 1, 2};
+      v.category = 3;
+      return editor.OkPressed();
+    }));
+    EXPECT_DOUBLE_EQ(account.Expires, lx::EncodeDate(2030, 1, 2) + lx::EncodeTime(14, 30, 0, 0));
+    EXPECT_EQ(account.Category, 3);
+  }
 }
 
 TEST_F(AccountEditor, BlankAndDuplicateNamesKeepTheDialogOpen) {
