@@ -48,6 +48,8 @@ namespace ini_field_detail {
 template <class T>
 using DefaultOf = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 template <class> struct MemberOf;
 template <class R, class T> struct MemberOf<T R::*> {
   using Record = R;
