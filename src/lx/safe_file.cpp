@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -109,7 +110,7 @@ bool IsStreamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
 
 // Refuses a target that is there but no regular file (through links: a link to a device is no
 // password file either). A dangling link is replaced like any other.
-void RefuseSpecialTarget(const std::string& target) {
+void RefuseNonRegularTarget(const std::string& target) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     throw Error(S_ISDIR(st.st_mode) ? SystemMessage(EISDIR) : kNotRegularFile);
@@ -154,6 +155,23 @@ struct FdCloser {
   int fd;
   ~FdCloser() { ::close(fd); }
 };
+
+// Hands the regular file's bytes to `take` piece by piece; throws lx::Error with the system's
+// reason.
+void ReadRegularFileInPieces(const std::string& path,
+                             const std::function<void(const char*, size_t)>& take) {
+  const int fd = OpenRegularForReading(path);
+  FdCloser closer{fd};
+  char piece[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(SystemMessage(errno));
+    if (n == 0) break;
+    take(piece, static_cast<size_t>(n));
+  }
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string target, WriteOptions options)
@@ -161,7 +179,7 @@ AtomicFileWriter::AtomicFileWriter(std::string target, WriteOptions options)
   int fd = options_.Streams ? OpenStream(target_) : -1;
   stream_ = fd >= 0;
   if (!stream_) {
-    RefuseSpecialTarget(target_);
+    RefuseNonRegularTarget(target_);
     RemoveStaleTemporaries(target_);
     if (::access("/proc/self/fd", X_OK) == 0)
       fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -229,7 +247,7 @@ void AtomicFileWriter::Commit() {
   }
 }
 
-void CheckReplaceable(const std::string& path) { RefuseSpecialTarget(path); }
+void CheckReplaceable(const std::string& path) { RefuseNonRegularTarget(path); }
 
 bool IsStreamTarget(const std::string& path) {
   struct stat st {};
@@ -252,24 +270,15 @@ void WriteFileAtomically(const std::string& target, std::string_view data, Write
 }
 
 void CopyFileAtomically(const std::string& source, const std::string& target) {
-  const int fd = OpenRegularForReading(source);
-  FdCloser closer{fd};
   AtomicFileWriter writer(target);
-  char piece[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Error(SystemMessage(errno));
-    if (n == 0) break;
-    writer.Write(piece, static_cast<size_t>(n));
-  }
+  ReadRegularFileInPieces(source, [&](const char* piece, size_t n) { writer.Write(piece, n); });
   writer.Commit();
 }
 
 void LinkOrCopyFile(const std::string& source, const std::string& target) {
   // The new name is made fresh and renamed over target: a link planted at target is replaced, and
   // the file it points to is never written.
-  RefuseSpecialTarget(target);
+  RefuseNonRegularTarget(target);
   RemoveStaleTemporaries(target);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string temp = TemporaryName(target);
@@ -302,17 +311,8 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadRegularFile(const std::string& path) {
-  const int fd = OpenRegularForReading(path);
-  FdCloser closer{fd};
   std::string data;
-  char piece[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, piece, sizeof piece);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Error(SystemMessage(errno));
-    if (n == 0) break;
-    data.append(piece, static_cast<size_t>(n));
-  }
+  ReadRegularFileInPieces(path, [&](const char* piece, size_t n) { data.append(piece, n); });
   return data;
 }
 

@@ -50,7 +50,7 @@ public:
   // Empty on success, else the failure's text.
   std::string Open(const std::string& name) {
     do {
-      // Without blocking on a FIFO, which is refused below like any other special file.
+      // Without blocking on a FIFO, which is refused below like anything but a regular file.
       fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) return OpenFailureText(errno);

@@ -71,7 +71,7 @@ TEST_F(FileLockTest, AMissingFolderGivesALockNotHeld) {
 
 // A reader takes the lock of a file only where a lock file is already there; nothing at all is
 // made beside a file that is no regular file.
-TEST_F(FileLockTest, ReadersAndSpecialFilesMakeNoLockFile) {
+TEST_F(FileLockTest, ReadersAndNonRegularFilesMakeNoLockFile) {
   lx::WriteFileAtomically(file, "data");
   auto reader = lx::FileLock::TryAcquire(file, false);
   ASSERT_TRUE(reader);

@@ -126,7 +126,7 @@ TEST_F(SafeFile, ALinkAtTheTargetIsReplacedNeverFollowed) {
 
 // A folder, a FIFO or a device is never replaced by a writer; only a streaming writer writes into
 // a FIFO or a device in place, and reports a device's refusal.
-TEST_F(SafeFile, SpecialFilesAreRefusedOrStreamedIntoInPlace) {
+TEST_F(SafeFile, NonRegularFilesAreRefusedOrStreamedIntoInPlace) {
   const std::string fifo = (dir / "fifo").string(), folder = (dir / "folder").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(folder);

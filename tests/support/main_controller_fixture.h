@@ -13,6 +13,7 @@
 #include "integration/integration_registrar.h"
 #include "lx/datetime_value.h"
 #include "support/app_fakes.h"
+#include "support/quiet_shell.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
@@ -57,26 +58,6 @@ struct QuietMainView : app::main_window::IMainView {
 
   std::vector<std::string> names;
   std::map<app::main_window::TMainCommand, bool> enabled;
-};
-
-// A window that stays where it is.
-struct QuietShell : app::main_window::IWindowShell {
-  bool IsMinimized() const override { return false; }
-  void MinimizeApplication() override {}
-  void RestoreApplication() override {}
-  void BringToFront() override {}
-  std::optional<app::main_window::TWindowPlacement> Placement() const override {
-    return std::nullopt;
-  }
-  void SetPlacement(const app::main_window::TWindowPlacement&) override {}
-  void SetStayOnTop(bool) override {}
-  void SetKeepOnTopMark(bool) override {}
-  void SetTaskbarButtonVisible(bool) override {}
-  void SetRestoreItemEnabled(bool) override {}
-  void SetTrayMenuEnabled(bool) override {}
-  bool TrayAvailable() const override { return false; }
-  void ShowBalloon(const std::string&, bool, int) override {}
-  void CloseWindow() override {}
 };
 
 struct NoLauncher : app::main_window::IAddressLauncher {

@@ -17,6 +17,7 @@
 #include "lx/clock.h"
 #include "lx/datetime_value.h"
 #include "support/app_fakes.h"
+#include "support/quiet_shell.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,7 @@ using app::main_window::TMainKey;
 using C = app::main_window::TMainCommand;
 
 // Records what the controller has the window show.
-struct FakeView : app::main_window::IMainView, app::main_window::IWindowShell {
+struct FakeView : app::main_window::IMainView, testing_support::QuietShell {
   void SetCaption(const std::string& c) override { caption = c; }
   void SetStatusPanel(int p, const std::string& t) override { panels.at(p) = t; }
   void SetStatusHint(const std::string& h) override { statusHint = h; }
@@ -57,20 +58,7 @@ struct FakeView : app::main_window::IMainView, app::main_window::IWindowShell {
   bool AccountViewHasFocus() const override { return viewFocused; }
   bool AnyDropDownOpen() const override { return anyDropDown; }
   // The window shell: only what the controller asks of it is recorded.
-  bool IsMinimized() const override { return false; }
   void MinimizeApplication() override { log.push_back("minimize"); }
-  void RestoreApplication() override {}
-  void BringToFront() override {}
-  std::optional<app::main_window::TWindowPlacement> Placement() const override {
-    return std::nullopt;
-  }
-  void SetPlacement(const app::main_window::TWindowPlacement&) override {}
-  void SetStayOnTop(bool) override {}
-  void SetKeepOnTopMark(bool) override {}
-  void SetTaskbarButtonVisible(bool) override {}
-  void SetRestoreItemEnabled(bool) override {}
-  void SetTrayMenuEnabled(bool) override {}
-  bool TrayAvailable() const override { return false; }
   void CloseWindow() override { log.push_back("close"); }
   void SetBusy(bool b) override { log.push_back(b ? "busy" : "normal"); }
   std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,

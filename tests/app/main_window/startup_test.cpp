@@ -14,6 +14,7 @@
 #include "lx/safe_file.h"
 #include "lx/strings.h"
 #include "support/app_fakes.h"
+#include "support/quiet_shell.h"
 #include "support/scripted_ask.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
@@ -252,7 +253,7 @@ TEST(StartupPlacement, DamagedPlacementIsIgnored) {
 
 // The window's parts, the window and its document view in one, logging what start-up has them do.
 struct Host : app::main_window::IStartupHost,
-              app::main_window::IWindowShell,
+              testing_support::QuietShell,
               app::documents::TDetachedDocumentView {
   void ResetIdle() override { log.push_back("idle"); }
   void StartTimer() override { log.push_back("timer"); }
@@ -268,12 +269,6 @@ struct Host : app::main_window::IStartupHost,
   bool IsMinimized() const override { return minimized; }
   void MinimizeApplication() override { log.push_back("minimize"); }
   void RestoreApplication() override { log.push_back("restore"); }
-  void SetTaskbarButtonVisible(bool) override {}
-  void SetRestoreItemEnabled(bool) override {}
-  void SetTrayMenuEnabled(bool) override {}
-  bool TrayAvailable() const override { return false; }
-  void ShowBalloon(const std::string&, bool, int) override {}
-  void CloseWindow() override {}
   void BringToFront() override { log.push_back("front"); }
   std::optional<app::main_window::TWindowPlacement> Placement() const override { return placement; }
   void SetPlacement(const app::main_window::TWindowPlacement& p) override {

@@ -1,5 +1,5 @@
 // tallowin-cli among links another user planted, FIFOs and devices: nothing is written through a
-// link, nothing special is replaced, pipes are streamed into, and readers leave no lock files.
+// link, no FIFO or device is replaced, pipes are streamed into, and readers leave no lock files.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,7 +24,7 @@ using testing_support::RunScript;
 
 constexpr const char* kOneAccount = "{\"Encrypted\": false, \"Accounts\": [{}]}\n";
 
-class CliSpecialFiles : public testing::Test {
+class CliNonRegularFiles : public testing::Test {
 protected:
   std::string Path(const std::string& name) const { return tmp.File(name); }
   // A password file without encryption holding one account, and no lock file beside it.
@@ -68,7 +68,7 @@ protected:
   testing_support::TempDir tmp;
 };
 
-TEST_F(CliSpecialFiles, TheBackupReplacesALinkPlantedAtItsName) {
+TEST_F(CliNonRegularFiles, TheBackupReplacesALinkPlantedAtItsName) {
   const std::string file = PassFile("a.ack");
   const std::string before = lx::ReadWholeFile(file);
   const std::string victim = PlantLink(file + ".bak");
@@ -79,7 +79,7 @@ TEST_F(CliSpecialFiles, TheBackupReplacesALinkPlantedAtItsName) {
   EXPECT_EQ(lx::ReadWholeFile(file + ".bak"), before);
 }
 
-TEST_F(CliSpecialFiles, TheMergeLogReplacesALinkAndRefusesAFolderFirst) {
+TEST_F(CliNonRegularFiles, TheMergeLogReplacesALinkAndRefusesAFolderFirst) {
   const std::string file = PassFile("a.ack"), other = PassFile("b.ack");
   const std::string log = Path("merge.log");
   const std::string victim = PlantLink(log);
@@ -104,7 +104,7 @@ TEST_F(CliSpecialFiles, TheMergeLogReplacesALinkAndRefusesAFolderFirst) {
 
 // A password file must be a regular file: a FIFO or a device is refused, never replaced, and
 // nothing (lock, backup) is made beside it.
-TEST_F(CliSpecialFiles, FifosAndDevicesAreNoPasswordFiles) {
+TEST_F(CliNonRegularFiles, FifosAndDevicesAreNoPasswordFiles) {
   const std::string source = PassFile("source.ack");
   std::vector<std::string> targets = {Path("fifo.ack")};
   ASSERT_EQ(::mkfifo(targets[0].c_str(), 0600), 0);
@@ -137,7 +137,7 @@ TEST_F(CliSpecialFiles, FifosAndDevicesAreNoPasswordFiles) {
 
 // Exports and decrypted files go into a FIFO or a device in place, and a device's refusal is
 // reported with the system's reason.
-TEST_F(CliSpecialFiles, PipedOutputsAreWrittenInPlace) {
+TEST_F(CliNonRegularFiles, PipedOutputsAreWrittenInPlace) {
   const std::string file = PassFile("a.ack");
   const std::string plain = Path("plain.txt"), sealed = Path("plain.enc");
   lx::WriteFileAtomically(plain, "in the clear");
@@ -169,7 +169,7 @@ TEST_F(CliSpecialFiles, PipedOutputsAreWrittenInPlace) {
 }
 
 // Standard output that takes nothing fails the command with the system's reason.
-TEST_F(CliSpecialFiles, ALostStandardOutputFailsTheCommand) {
+TEST_F(CliNonRegularFiles, ALostStandardOutputFailsTheCommand) {
   const std::string file = PassFile("a.ack");
   // Like a buffered stream on /dev/full: the bytes are taken, the flush fails.
   struct Refusing : std::streambuf {
@@ -188,7 +188,7 @@ TEST_F(CliSpecialFiles, ALostStandardOutputFailsTheCommand) {
 }
 
 // Commands that only read take a lock that is there but never make one.
-TEST_F(CliSpecialFiles, ReadersMakeNoLockFile) {
+TEST_F(CliNonRegularFiles, ReadersMakeNoLockFile) {
   const std::string file = PassFile("a.ack");
   const std::vector<std::vector<std::string>> readers = {{"info", file},
                                                          {"list", file},
