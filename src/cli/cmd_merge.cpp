@@ -1,9 +1,11 @@
 // tallowin-cli merge: the accounts of another password file merged into one, as the desktop
-// program merges them.
+// program merges them: by one of the duplicate actions, as a union of two copies of one file, or
+// three-way against the version both copies started from.
 #include <filesystem>
 #include <ostream>
 
 #include "app/documents/merge.h"
+#include "app/documents/sync_merge.h"
 #include "cli/cmd_passfile.h"
 #include "cli/passfile_document.h"
 #include "lx/error.h"
@@ -13,7 +15,8 @@ namespace cli {
 namespace {
 
 constexpr const char* kMergeUsage =
-    "usage: tallowin-cli merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]";
+    "usage: tallowin-cli merge FILE OTHER [--action skip|replace|fill|rename|union] [--log FILE]\n"
+    "       tallowin-cli merge FILE OTHER --base BASE";
 
 std::optional<app::documents::TMergeAction> ActionNamed(const std::string& name) {
   constexpr const char* kNames[app::documents::kMergeActionCount] = {"skip", "replace", "fill",
@@ -23,18 +26,67 @@ std::optional<app::documents::TMergeAction> ActionNamed(const std::string& name)
   return std::nullopt;
 }
 
+// The union or the three-way merge of FILE (ours) and OTHER (theirs), saved into FILE.
+int SyncMerge(Context& ctx, const std::string& path, const std::string& other,
+              const std::optional<std::string>& base) {
+  CliAsk ask(ctx);
+  if (!app::documents::CheckMergeFile(other, path, ask)) return 1;
+  if (base && (!app::documents::CheckMergeFile(*base, path, ask) ||
+               !app::documents::CheckMergeFile(*base, other, ask)))
+    return 1;
+  PassFileDocument doc(ctx, ask);
+  if (!OpenPassFile(path, doc)) return 1;
+  // Passphrases in the order of the names: FILE's, OTHER's, BASE's.
+  auto theirs = app::documents::ReadMergeFile(doc.Session, other, ask);
+  if (!theirs) return 1;
+  std::unique_ptr<tw::TAccountList> common;
+  if (base) {
+    tw::TPassFileInfo info;
+    info.FileName = *base;
+    tw::TPassFileRead read;
+    try {
+      read = doc.Session.ReadForMerge(info);
+    } catch (const std::exception& e) {
+      ctx.err << "tallowin-cli: " << TerminalText(e.what()) << '\n';
+      return 1;
+    }
+    if (!read.Accounts) return 1;
+    common = std::move(read.Accounts);
+  }
+  app::documents::TSyncMergeResult result =
+      base ? app::documents::MergeThreeWay(*common, *doc.Accounts(), *theirs)
+           : app::documents::MergeUnion(*doc.Accounts(), *theirs);
+  const bool changed = result.Taken + result.Deleted + result.Renamed > 0;
+  doc.Session.ReplaceAccounts(std::move(result.Accounts));
+  if (changed && !SavePassFile(doc)) return 1;
+  ctx.out << "Merged " << TerminalText(app::documents::FullFileName(other)) << ": " << result.Taken
+          << " taken, " << result.Deleted << " deleted, " << result.Renamed
+          << " kept under new names\n";
+  return 0;
+}
+
 } // namespace
 
 int MergeCommand(Context& ctx) {
-  ParsedArgs args = ParseArgs(ctx.args, {"action", "log"}, {});
+  ParsedArgs args = ParseArgs(ctx.args, {"action", "log", "base"}, {});
   if (args.positional.size() != 2) {
     ctx.err << kMergeUsage << '\n';
     return 2;
   }
-  auto action = ActionNamed(args.Value("action").value_or("skip"));
+  const auto actionName = args.Value("action");
+  const auto base = args.Value("base");
+  if ((base && actionName) || (args.Value("log") && (base || actionName == "union"))) {
+    ctx.err << "tallowin-cli: --base merges three-way and takes no --action; neither it nor the "
+               "union writes a log\n"
+            << kMergeUsage << '\n';
+    return 2;
+  }
+  if (base || actionName == "union")
+    return SyncMerge(ctx, FileArgument(args, 0), FileArgument(args, 1), base);
+  auto action = ActionNamed(actionName.value_or("skip"));
   if (!action) {
     ctx.err << "tallowin-cli: unknown merge action \"" << TerminalText(*args.Value("action"))
-            << "\" (skip, replace, fill or rename)\n"
+            << "\" (skip, replace, fill, rename or union)\n"
             << kMergeUsage << '\n';
     return 2;
   }

@@ -10,6 +10,11 @@ enum class MsgKind { Warning, Error, Information, Confirmation };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
+// Captions of their own for the three buttons of a choice, each with its accelerator ("&Merge").
+struct ButtonCaptions {
+  std::string Yes, No, Cancel;
+};
+
 // The standard captions that go with each kind.
 inline const char* StandardCaption(MsgKind kind) {
   switch (kind) {
@@ -48,6 +53,12 @@ public:
     return Present(text, CaptionFor(caption, kind), kind, buttons, defaultAnswer);
   }
 
+  // A choice between three actions, named by its buttons: Yes, No and Cancel carry the captions.
+  MsgAnswer Choose(const std::string& text, const std::string& caption, MsgKind kind,
+                   const ButtonCaptions& captions, MsgAnswer defaultAnswer) {
+    return PresentChoice(text, CaptionFor(caption, kind), kind, captions, defaultAnswer);
+  }
+
   static MsgAnswer FirstAnswer(MsgButtons buttons) {
     return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
                                                                         : MsgAnswer::Yes;
@@ -56,6 +67,23 @@ public:
 protected:
   virtual MsgAnswer Present(const std::string& text, const std::string& caption, MsgKind kind,
                             MsgButtons buttons, MsgAnswer defaultAnswer) = 0;
+  // A box that cannot label its buttons names the choices under the text.
+  virtual MsgAnswer PresentChoice(const std::string& text, const std::string& caption, MsgKind kind,
+                                  const ButtonCaptions& captions, MsgAnswer defaultAnswer) {
+    auto plain = [](std::string label) {
+      std::erase(label, '&');
+      return label;
+    };
+    return Present(text + "\r\rYes: " + plain(captions.Yes) + "\rNo: " + plain(captions.No) +
+                       "\rCancel: " + plain(captions.Cancel),
+                   caption, kind, MsgButtons::YesNoCancel, defaultAnswer);
+  }
+  // For wrappers: hands a choice on to another box as it is.
+  static MsgAnswer ForwardChoice(IAsk& to, const std::string& text, const std::string& caption,
+                                 MsgKind kind, const ButtonCaptions& captions,
+                                 MsgAnswer defaultAnswer) {
+    return to.PresentChoice(text, caption, kind, captions, defaultAnswer);
+  }
 };
 
 } // namespace lx

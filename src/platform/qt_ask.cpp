@@ -1,6 +1,7 @@
 // Modal message boxes with the kind's icon and the requested buttons.
 #include "platform/qt_ask.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QString>
 
@@ -15,6 +16,18 @@ QString MessageBoxText(const std::string& text) {
 
 lx::MsgAnswer QtAsk::Present(const std::string& text, const std::string& caption, lx::MsgKind kind,
                              lx::MsgButtons buttons, lx::MsgAnswer defaultAnswer) {
+  return Run(text, caption, kind, buttons, defaultAnswer, nullptr);
+}
+
+lx::MsgAnswer QtAsk::PresentChoice(const std::string& text, const std::string& caption,
+                                   lx::MsgKind kind, const lx::ButtonCaptions& captions,
+                                   lx::MsgAnswer defaultAnswer) {
+  return Run(text, caption, kind, lx::MsgButtons::YesNoCancel, defaultAnswer, &captions);
+}
+
+lx::MsgAnswer QtAsk::Run(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                         lx::MsgButtons buttons, lx::MsgAnswer defaultAnswer,
+                         const lx::ButtonCaptions* captions) {
   QMessageBox::Icon icon = QMessageBox::Information;
   switch (kind) {
   case lx::MsgKind::Warning: icon = QMessageBox::Warning; break;
@@ -43,6 +56,11 @@ lx::MsgAnswer QtAsk::Present(const std::string& text, const std::string& caption
   // Names and paths in messages come from files: never read as markup.
   box.setTextFormat(Qt::PlainText);
   box.setEscapeButton(escape);
+  if (captions) {
+    box.button(QMessageBox::Yes)->setText(QString::fromStdString(captions->Yes));
+    box.button(QMessageBox::No)->setText(QString::fromStdString(captions->No));
+    box.button(QMessageBox::Cancel)->setText(QString::fromStdString(captions->Cancel));
+  }
   switch (defaultAnswer) {
   case lx::MsgAnswer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
   case lx::MsgAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;

@@ -21,8 +21,15 @@ public:
 protected:
   lx::MsgAnswer Present(const std::string& text, const std::string& caption, lx::MsgKind kind,
                         lx::MsgButtons buttons, lx::MsgAnswer defaultAnswer) override;
+  lx::MsgAnswer PresentChoice(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                              const lx::ButtonCaptions& captions,
+                              lx::MsgAnswer defaultAnswer) override;
 
 private:
+  lx::MsgAnswer Run(const std::string& text, const std::string& caption, lx::MsgKind kind,
+                    lx::MsgButtons buttons, lx::MsgAnswer defaultAnswer,
+                    const lx::ButtonCaptions* captions);
+
   QWidget* parent_;
 };
 

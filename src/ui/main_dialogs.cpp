@@ -9,6 +9,7 @@
 #include "platform/qt_ask.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_file_dialogs.h"
+#include "platform/qt_file_watcher.h"
 #include "platform/qt_ticker.h"
 #include "ui/account_editor.h"
 #include "ui/expired_dialog.h"
@@ -74,6 +75,10 @@ TMainDialogs::TMainDialogs(QWidget* window, app::configuration::OptionsStore& op
   informationDialog_ = std::make_unique<TForm_Information>(window);
   clipboard_ = std::make_unique<platform::QtClipboard>();
   ticker_ = std::make_unique<platform::QtTicker>();
+  if (!s_.FileWatcher) {
+    ownFileWatcher_ = std::make_unique<platform::QtFileWatcher>();
+    s_.FileWatcher = ownFileWatcher_.get();
+  }
 }
 
 TMainDialogs::~TMainDialogs() = default;
@@ -94,7 +99,8 @@ app::main_window::TMainWindowDialogs TMainDialogs::ForParts() {
           *ticker_,
           *s_.BrowserLocator,
           s_.HotkeyGrabber,
-          s_.KeyTyper};
+          s_.KeyTyper,
+          s_.FileWatcher};
 }
 
 app::main_window::IAccountEditor&

@@ -17,6 +17,7 @@ class IRandom;
 namespace platform {
 class QtClipboard;
 class QtTicker;
+class QtFileWatcher;
 } // namespace platform
 
 namespace ui {
@@ -35,6 +36,8 @@ struct TMainWindowServices {
   // Null (either): no system-wide hotkeys.
   lx::IHotkeyGrabber* HotkeyGrabber = nullptr;
   integration::IKeyTyper* KeyTyper = nullptr;
+  // Null: the open file is watched on the disk.
+  app::documents::IFileWatcher* FileWatcher = nullptr;
 };
 
 class TMainDialogs final : public app::main_window::IMainWizards {
@@ -90,6 +93,7 @@ private:
   std::unique_ptr<app::main_window::IInformationDialog> informationDialog_;
   std::unique_ptr<platform::QtClipboard> clipboard_;
   std::unique_ptr<platform::QtTicker> ticker_;
+  std::unique_ptr<platform::QtFileWatcher> ownFileWatcher_;
 };
 
 } // namespace ui

@@ -57,6 +57,11 @@ public:
     TDialogGuard guard(s_.view_);
     return inner_.Show(text, caption, kind, buttons, defaultAnswer);
   }
+  MsgAnswer PresentChoice(const std::string& text, const std::string& caption, MsgKind kind,
+                          const lx::ButtonCaptions& captions, MsgAnswer defaultAnswer) override {
+    TDialogGuard guard(s_.view_);
+    return ForwardChoice(inner_, text, caption, kind, captions, defaultAnswer);
+  }
 
 private:
   TDocumentSession& s_;
@@ -243,6 +248,7 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   tw::TPassFileInfo info;
   info.FileName = path;
 
+  const std::optional<TFileIdentity> identity = IdentityOf(path);
   tw::TPassFileRead read = tw::ReadPassFile(info, false, categories_, prompt_, ask_);
   if (read.Unencrypted) previouslyUnencrypted_ = *read.Unencrypted;
   accounts_ = std::move(read.Accounts);
@@ -251,6 +257,7 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   if (FileLoaded()) {
     HoldLock(std::move(lock), path, locked == LockOutcome::ReadOnly);
     keyOnDisk_ = true;
+    RememberDiskVersion(identity);
     // Only a file that opened is remembered: one that is no password file, or whose passphrase
     // was not known, would push the real files off the list and be offered again at start.
     options_.LastFile = path;
@@ -279,6 +286,7 @@ void TDocumentSession::CloseFile(bool refresh) {
   tw::ResetPassFileInfo(info_);
   ForgetPreviousKey();
   keyOnDisk_ = false;
+  diskVersion_.reset();
   ReleaseLock();
   if (refresh) view_.RefreshFileState();
   view_.ShowAccount(-1);
@@ -335,6 +343,7 @@ bool TDocumentSession::Write() {
     options_.LastFile = info_.FileName;
     previouslyUnencrypted_ = !info_.Encrypted;
     keyOnDisk_ = true;
+    RememberDiskVersion(std::nullopt);
     if (options_.MRUUse) AddRecentFile(info_.FileName);
   }
   view_.RefreshTitle();
@@ -381,6 +390,9 @@ bool TDocumentSession::SaveFile() {
           MsgButtons::Ok);
       return false;
     }
+    // Never over a version another program wrote since we read the file, unless the check says.
+    if (beforeSave_ && diskVersion_ && diskVersion_->FileName == info_.FileName && !beforeSave_())
+      return false;
     if (!MakeBackup()) return false;
   }
   if (!Write()) return false;
@@ -639,6 +651,7 @@ void TDocumentSession::Adopt(tw::TPassFileInfo info, std::unique_ptr<tw::TAccoun
   // Whatever is on the disk under that name was not written with this document's passphrase.
   ForgetPreviousKey();
   keyOnDisk_ = false;
+  diskVersion_.reset();
   tw::OverwriteWithFiller(info_.AccessPassphrase);
   info_ = std::move(info);
   accounts_ = std::move(accounts);

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/configuration/options.h"
+#include "app/documents/disk_version.h"
 #include "app/documents/file_dialogs.h"
 #include "app/documents/new_file_dialog.h"
 #include "app/documents/recent_files.h"
+#include "app/documents/sync_merge.h"
 #include "app/main_window/dialog_guard.h"
 #include "app/main_window/idle_hooks.h"
 #include "core/account_list.h"
@@ -75,6 +77,23 @@ struct TSessionServices {
   IFileDialogs* FileDialogs = nullptr;
   INewFileDialog* NewFileDialog = nullptr;
   IRecentFilesStore* RecentFilesStore = nullptr;
+};
+
+// The open file read again after another program changed it (or a copy of it read for merging).
+struct TDiskRead {
+  enum class TStatus {
+    Read,
+    // Damaged or half-written (a sync in progress), or gone: Problem says why.
+    Unreadable,
+    // It no longer opens with the passphrase and the user gave no other.
+    NoPassphrase,
+  };
+  TStatus Status = TStatus::Unreadable;
+  std::string Problem;
+  tw::TPassFileInfo Info;
+  std::unique_ptr<tw::TAccountList> Accounts;
+  tw::TCategoryTable Categories;
+  TFileFingerprint Fingerprint;
 };
 
 class TDocumentSession {
@@ -172,6 +191,33 @@ public:
   using FileInUseFn = std::function<bool(const std::string& path, bool mayOpenReadOnly)>;
   void SetFileInUseHandler(FileInUseFn handler) { onFileInUse_ = std::move(handler); }
 
+  // --- the file on the disk (session_disk.cpp) ---
+  // The window keeps what it last read from or wrote to the open file (the command line does
+  // not): the file's fingerprint and a copy of its accounts, to tell and merge changes made
+  // elsewhere.
+  void SetKeepsDiskVersion() { keepsDiskVersion_ = true; }
+  // Messages and questions about the open file, inside the dialog bracket.
+  lx::IAsk& Ask() { return ask_; }
+  // Null while there is none: no file open, or not kept.
+  TDiskVersion* DiskVersion() { return diskVersion_.get(); }
+  // Asked before every save of the open file over the version it last read or wrote; false stops
+  // the save. It may replace the accounts (a merge) but must not save.
+  void SetBeforeSave(std::function<bool()> check) { beforeSave_ = std::move(check); }
+  // Reads path without a word: with the open file's passphrase first; when that no longer opens
+  // it, `whyAsked` is shown and the user is asked for the new one. Nothing of the open document
+  // changes.
+  TDiskRead ReadQuietly(const std::string& path, const std::string& whyAsked);
+  // The open file read again becomes the document, unmodified, with its key and categories.
+  void Reload(TDiskRead read);
+  // Merges the open file read again into the document, three-way against the disk version, which
+  // the read then becomes. The document is left modified; the caller saves it. The file's key is
+  // taken from the read unless a new one waits here for the next save.
+  TSyncMergeResult MergeFromDisk(TDiskRead read);
+  // The accounts take the place of the open list (a conflict copy merged in), modified.
+  void ReplaceAccounts(std::unique_ptr<tw::TAccountList> accounts);
+  // The file as it is on the disk now counts as the version read: the next save overwrites it.
+  void AcceptDiskFile();
+
 private:
   class BracketedAsk;
   class BracketedPrompt;
@@ -242,6 +288,14 @@ private:
   // The file on the disk was read or written with Info's key.
   bool keyOnDisk_ = false;
   std::optional<TPreviousKey> previousKey_;
+  bool keepsDiskVersion_ = false;
+  std::unique_ptr<TDiskVersion> diskVersion_;
+  std::function<bool()> beforeSave_;
+
+  // After a read (`before`: the file's identity seen before it) or a write of the open file.
+  void RememberDiskVersion(std::optional<TFileIdentity> before);
+  // The view shows the list anew after it was replaced.
+  void InstallAccounts(std::unique_ptr<tw::TAccountList> accounts);
 };
 
 } // namespace app::documents

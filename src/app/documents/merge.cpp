@@ -42,13 +42,20 @@ void FillBlanks(tw::TAccount& existing, const tw::TAccount& merged) {
   existing.Expires = merged.Expires;
 }
 
-std::unique_ptr<tw::TAccount> CopyOf(const tw::TAccount& source) {
+} // namespace
+
+std::unique_ptr<tw::TAccount> CopyOfAccount(const tw::TAccount& source) {
   auto copy = std::make_unique<tw::TAccount>(source.Created);
   copy->Assign(source);
   return copy;
 }
 
-} // namespace
+lx::AnsiString FreeNumberedName(const tw::TAccountNameIndex& index, const lx::AnsiString& name) {
+  for (long long n = 1;; ++n) {
+    lx::AnsiString candidate = name + " " + lx::Ansi(std::to_string(n));
+    if (index.IndexOfName(candidate) < 0) return candidate;
+  }
+}
 
 const char* MergeActionCaption(TMergeAction action) {
   return kActionCaptions[static_cast<int>(action)];
@@ -79,7 +86,7 @@ void TAccountMerger::MergeAccount(const tw::TAccount& merged, TMergeResult& resu
   if (merged.Name.empty()) return;
   const int found = index_.IndexOfName(merged.Name);
   if (found < 0) {
-    Append(CopyOf(merged));
+    Append(CopyOfAccount(merged));
     ++result.Added;
     return;
   }
@@ -99,8 +106,8 @@ void TAccountMerger::MergeAccount(const tw::TAccount& merged, TMergeResult& resu
     break;
   case TMergeAction::Rename: {
     result.Log.push_back(logLine);
-    auto renamed = CopyOf(merged);
-    renamed->Name = FreeNumberedName(merged.Name);
+    auto renamed = CopyOfAccount(merged);
+    renamed->Name = FreeNumberedName(index_, merged.Name);
     Append(std::move(renamed));
     break;
   }
@@ -110,13 +117,6 @@ void TAccountMerger::MergeAccount(const tw::TAccount& merged, TMergeResult& resu
 
 void TAccountMerger::Append(std::unique_ptr<tw::TAccount> account) {
   index_.Added(into_.Add(std::move(account)));
-}
-
-lx::AnsiString TAccountMerger::FreeNumberedName(const lx::AnsiString& name) const {
-  for (long long n = 1;; ++n) {
-    lx::AnsiString candidate = name + " " + lx::Ansi(std::to_string(n));
-    if (index_.IndexOfName(candidate) < 0) return candidate;
-  }
 }
 
 std::string FullFileName(const std::string& path) {

@@ -60,14 +60,19 @@ protected:
 
 private:
   void Append(std::unique_ptr<tw::TAccount> account);
-  // «name n» with the smallest n from 1 that no account of the open list bears.
-  lx::AnsiString FreeNumberedName(const lx::AnsiString& name) const;
 
   tw::TAccountList& into_;
   TMergeAction action_;
   lx::IAsk& ask_;
   tw::TAccountNameIndex index_; // of into_, built when the merger is made
 };
+
+// «name n» with the smallest n from 1 that no account of the indexed list bears (without regard to
+// case): the name a renamed duplicate takes.
+lx::AnsiString FreeNumberedName(const tw::TAccountNameIndex& index, const lx::AnsiString& name);
+
+// A copy of every stored field of the account.
+std::unique_ptr<tw::TAccount> CopyOfAccount(const tw::TAccount& source);
 
 // The merged file's name as the log and the finish message give it: absolute, without "." and
 // ".." steps.

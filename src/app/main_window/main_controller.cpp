@@ -7,6 +7,7 @@
 
 #include "app/main_window/launch_errors.h"
 #include "app/main_window/main_commands.h"
+#include "app/main_window/main_window_parts.h"
 #include "core/account_list.h"
 #include "exchange/csv_import.h"
 #include "lx/ansi_case.h"
@@ -336,6 +337,8 @@ void TMainController::RefreshTitle() {
     view_.SetEncryptionImage(TEncryptionImage::None);
   }
   view_.SetStatusPanel(2, options_.AutoSave ? " auto" : info.Modified ? " MOD" : "");
+  // Saved under another name, or opened: the file followed on the disk is that one.
+  if (parts_) parts_->FollowOpenFile();
 }
 
 void TMainController::RefreshFileState() {
@@ -354,6 +357,7 @@ void TMainController::RefreshFileState() {
   // The commands of the selected account follow the selection at once, not only at its next
   // change.
   RefreshSelectionCommands();
+  if (parts_) parts_->FollowOpenFile();
 }
 
 void TMainController::RefreshSelectionCommands() {

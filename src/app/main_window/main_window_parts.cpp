@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/ini_category_names.h"
+#include "core/text_compare.h"
 #include "lx/error.h"
 
 namespace app::main_window {
@@ -37,6 +38,11 @@ TMainWindowParts::TMainWindowParts(configuration::OptionsStore& options, IMainVi
   controller_->SetIdleHooks(this);
   controller_->SetAccountEditor(&d.Wizards.AccountEditor(controller_->Categories()));
   finder_ = std::make_unique<TFinder>(*controller_, options_.Find, d.Ask, d.FindDialog);
+  if (d.FileWatcher) {
+    controller_->Session().SetKeepsDiskVersion();
+    diskSync_ = std::make_unique<documents::TDiskSync>(controller_->Session(), *d.FileWatcher,
+                                                       *this, steadyClock_);
+  }
   controller_->AttachParts(this);
   if (d.HotkeyGrabber && d.KeyTyper) {
     auto sleep = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
@@ -56,6 +62,7 @@ TMainWindowParts::TMainWindowParts(configuration::OptionsStore& options, IMainVi
 
 TMainWindowParts::~TMainWindowParts() {
   startup_.reset();
+  diskSync_.reset();
   // The hotkeys are released before the controller their presses reach.
   hotkeys_.reset();
   finder_.reset();
@@ -220,6 +227,35 @@ void TMainWindowParts::MinimizeAgain() { shell_.MinimizeApplication(); }
 bool TMainWindowParts::HideAccount() {
   idle_->HideAccount();
   return true;
+}
+
+// --- the open file on the disk
+// ---------------------------------------------------------------------
+
+bool TMainWindowParts::DiskSyncWaits() const {
+  return idle_->DialogShown() || idle_->AccountsHidden();
+}
+
+void TMainWindowParts::ShowStatus(const std::string& text) { controller_->SetStatusText(text); }
+
+std::optional<lx::AnsiString> TMainWindowParts::ShownAccountName() const {
+  const tw::TAccount* shown = controller_->SelectedAccount();
+  if (!shown) return std::nullopt;
+  return shown->Name;
+}
+
+void TMainWindowParts::ShowAccountNamed(const std::optional<lx::AnsiString>& name) {
+  if (!name) return;
+  const auto& shown = controller_->Shown();
+  int found = -1;
+  for (int i = 0; i < static_cast<int>(shown.size()) && found < 0; ++i)
+    if (shown[static_cast<size_t>(i)]->Name == *name) found = i;
+  for (int i = 0; i < static_cast<int>(shown.size()) && found < 0; ++i)
+    if (tw::SameText(shown[static_cast<size_t>(i)]->Name, *name)) found = i;
+  if (found >= 0)
+    controller_->SelectPosition(found);
+  else
+    controller_->UnselectAccount();
 }
 
 } // namespace app::main_window

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/configuration/options_store.h"
+#include "app/documents/disk_sync.h"
 #include "app/main_window/category_filter.h"
 #include "app/main_window/clipboard.h"
 #include "app/main_window/expired_accounts.h"
@@ -61,12 +62,15 @@ struct TMainWindowDialogs {
   // The system-wide hotkeys and the typing of form filling; without both there are no hotkeys.
   lx::IHotkeyGrabber* HotkeyGrabber = nullptr;
   integration::IKeyTyper* KeyTyper = nullptr;
+  // Watches the open file for changes other programs make; without it none are noticed.
+  documents::IFileWatcher* FileWatcher = nullptr;
 };
 
 class TMainWindowParts final : public IStartupHost,
                                public IIdleHost,
                                public IMainIdleHooks,
-                               public integration::IBrowserRequestTarget {
+                               public integration::IBrowserRequestTarget,
+                               public documents::IDiskSyncHost {
 public:
   TMainWindowParts(configuration::OptionsStore& options, IMainView& view, IWindowShell& shell,
                    TMainWindowDialogs dialogs, TCommandLine commandLine);
@@ -78,6 +82,12 @@ public:
   TIdleController& Idle() { return *idle_; }
   TStartup& Startup() { return *startup_; }
   TFinder& Finder() { return *finder_; }
+  // Null when the window was given no file watcher.
+  documents::TDiskSync* DiskSync() { return diskSync_.get(); }
+  // The open file may be another now: the sync follows it.
+  void FollowOpenFile() {
+    if (diskSync_) diskSync_->Follow();
+  }
   // Null when the window was given no hotkey grabber.
   TMainHotkeys* Hotkeys() { return hotkeys_.get(); }
 
@@ -117,6 +127,12 @@ public:
   // the window brought forward.
   void FillAnswered(integration::TFillField field, const std::string& message) override;
 
+  // --- documents::IDiskSyncHost ---
+  bool DiskSyncWaits() const override;
+  void ShowStatus(const std::string& text) override;
+  std::optional<lx::AnsiString> ShownAccountName() const override;
+  void ShowAccountNamed(const std::optional<lx::AnsiString>& name) override;
+
   // --- IIdleHost ---
   void HideShownAccount() override;
 
@@ -142,6 +158,8 @@ private:
   std::unique_ptr<TFinder> finder_;
   std::unique_ptr<TMainHotkeys> hotkeys_;
   std::unique_ptr<TStartup> startup_;
+  lx::SteadyClock steadyClock_;
+  std::unique_ptr<documents::TDiskSync> diskSync_;
 };
 
 } // namespace app::main_window
