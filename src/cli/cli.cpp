@@ -43,7 +43,9 @@ const Command kCommands[] = {
     {"passwd", "passwd FILE [--no-encryption]", PasswdCommand},
     {"dump", "dump FILE", DumpCommand},
     {"load", "load FILE [--force] < DOCUMENT.json", LoadCommand},
-    {"merge", "merge FILE OTHER [--action skip|replace|fill|rename] [--log FILE]", MergeCommand},
+    {"merge",
+     "merge FILE OTHER [--action skip|replace|fill|rename|union] [--log FILE] [--base BASE]",
+     MergeCommand},
     {"export",
      "export FILE OUTPUT [--format csv|text|text-template|html|html-table|html-template|ini|"
      "bitwarden|keepassxc|chrome|firefox] "
