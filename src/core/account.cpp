@@ -10,7 +10,12 @@ TAccount::TAccount() : Created(lx::Now()) {}
 
 TAccount::TAccount(lx::TDateTime created) : Created(created) {}
 
-TAccount::~TAccount() { OverwriteSecrets(); }
+// Zeroing is all a buffer about to be freed needs: the filler would allocate for most names.
+TAccount::~TAccount() {
+  lx::WipeString(Name);
+  lx::WipeString(Username);
+  lx::WipeString(Passphrase);
+}
 
 void TAccount::OverwriteSecrets() {
   OverwriteWithFiller(Name);

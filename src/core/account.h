@@ -10,8 +10,8 @@
 
 namespace tw {
 
-// Overwrites names, user names and passphrases (and the open file's access passphrase) before
-// they are released.
+// Overwrites names, user names and passphrases (and the open file's access passphrase) when they
+// are dropped but kept (OverwriteSecrets); a released account zeroes them instead.
 inline constexpr lx::AnsiStringView kReleaseFiller =
     "XxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxXxX";
 
@@ -43,7 +43,7 @@ public:
   // Copies every stored field (Name to Expires); Visible stays as it is.
   void Assign(const TAccount& source);
 
-  // Puts the filler into Name, Username and Passphrase; the destructor does it on release.
+  // Puts the filler into Name, Username and Passphrase; the destructor zeroes their buffers.
   void OverwriteSecrets();
 
   bool Visible = true; // passes the category filter; memory only

@@ -44,7 +44,8 @@ TDiskSync::TDiskSync(TDocumentSession& session, IFileWatcher& watcher, IDiskSync
     : session_(session), watcher_(watcher), host_(host), ask_(session.Ask()), clock_(clock) {
   session_.SetBeforeSave([this] {
     TDiskVersion* version = session_.DiskVersion();
-    if (CompareWithDisk(version->FileName, version->Fingerprint) != TDiskChange::Changed)
+    seen_.reset();
+    if (CompareWithDisk(version->FileName, version->Fingerprint, &seen_) != TDiskChange::Changed)
       return true;
     return Resolve(true);
   });
@@ -84,7 +85,8 @@ void TDiskSync::Check() {
     return;
   }
   resolving_ = true;
-  switch (CompareWithDisk(followed_, version->Fingerprint)) {
+  seen_.reset();
+  switch (CompareWithDisk(followed_, version->Fingerprint, &seen_)) {
   case TDiskChange::Missing: Missing(); break;
   case TDiskChange::None:
     missingSince_.reset();
@@ -150,10 +152,12 @@ std::optional<TDiskRead> TDiskSync::ReadDisk(bool reportInBox) {
   const std::string path = session_.DiskVersion()->FileName;
   const auto identity = IdentityOf(path);
   TDiskRead read = session_.ReadQuietly(
-      path, "The password file\r" + path +
-                "\rwas changed by another program and no longer opens with its passphrase. Enter "
-                "its new passphrase to load the changes; Cancel keeps your accounts as they are "
-                "and does not save over the file.");
+      path,
+      "The password file\r" + path +
+          "\rwas changed by another program and no longer opens with its passphrase. Enter "
+          "its new passphrase to load the changes; Cancel keeps your accounts as they are "
+          "and does not save over the file.",
+      seen_ ? &*seen_ : nullptr);
   if (read.Status == TDiskRead::TStatus::Read) return read;
   passedOver_ = identity;
   if (read.Status == TDiskRead::TStatus::NoPassphrase) {

@@ -105,6 +105,8 @@ private:
   // A version not taken (unreadable, no passphrase, merge cancelled): left alone until it changes.
   std::optional<TFileIdentity> passedOver_;
   std::set<std::string> offered_;
+  // The fingerprint of the change being looked at, taken when it was noticed.
+  std::optional<TFileFingerprint> seen_;
   bool resolving_ = false;
 };
 

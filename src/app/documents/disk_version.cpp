@@ -8,9 +8,11 @@
 #include <botan/hash.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
-#include "app/documents/merge.h"
+#include "core/account.h"
+#include "lx/secure_wipe.h"
 
 namespace app::documents {
 namespace {
@@ -74,26 +76,97 @@ std::optional<TFileFingerprint> TakeFingerprint(const std::string& path,
   return fingerprint;
 }
 
-TDiskChange CompareWithDisk(const std::string& path, TFileFingerprint& remembered) {
+TDiskChange CompareWithDisk(const std::string& path, TFileFingerprint& remembered,
+                            std::optional<TFileFingerprint>* seen) {
   const auto now = IdentityOf(path);
   if (!now) return TDiskChange::Missing;
   if (*now == remembered.Identity) return TDiskChange::None;
-  if (!remembered.Digest) return TDiskChange::Changed;
+  // Other bytes for certain: the reader takes the fingerprint while it reads.
+  if (!remembered.Digest || now->Size != remembered.Identity.Size) return TDiskChange::Changed;
   const auto current = TakeFingerprint(path);
   if (!current) return TDiskChange::Missing;
   if (current->Digest && *current->Digest == *remembered.Digest) {
     remembered.Identity = current->Identity;
     return TDiskChange::None;
   }
+  if (seen) *seen = current;
   return TDiskChange::Changed;
 }
 
-std::unique_ptr<tw::TAccountList> CopyOfAccounts(const tw::TAccountList& list) {
-  auto copy = std::make_unique<tw::TAccountList>();
-  copy->SetSortOrder(list.SortOrder());
-  for (int i = 0; i < list.Count(); ++i)
-    copy->Add(CopyOfAccount(list.Items(i)));
-  return copy;
+namespace {
+
+// The texts of an account in the order they are packed.
+constexpr lx::AnsiString tw::TAccount::*kTexts[] = {
+    &tw::TAccount::Name,  &tw::TAccount::Username, &tw::TAccount::Passphrase, &tw::TAccount::URL,
+    &tw::TAccount::Email, &tw::TAccount::Memo,     &tw::TAccount::Note};
+
+template <class T> void Put(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <class T> T Take(const std::string& in, size_t& at) {
+  T value;
+  std::memcpy(&value, in.data() + at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+} // namespace
+
+TAccountSnapshot::TAccountSnapshot(const tw::TAccountList& list) {
+  size_t size = sizeof(std::int32_t);
+  for (int i = 0; i < list.Count(); ++i) {
+    const tw::TAccount& a = list.Items(i);
+    size += sizeof a.Category + sizeof a.Created + sizeof a.Expires;
+    for (auto text : kTexts)
+      size += sizeof(std::uint32_t) + (a.*text).size();
+  }
+  packed_.reserve(size);
+  Put(packed_, static_cast<std::int32_t>(list.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    const tw::TAccount& a = list.Items(i);
+    Put(packed_, a.Category);
+    Put(packed_, a.Created);
+    Put(packed_, a.Expires);
+    for (auto text : kTexts) {
+      Put(packed_, static_cast<std::uint32_t>((a.*text).size()));
+      packed_.append((a.*text).data(), (a.*text).size());
+    }
+  }
+}
+
+TAccountSnapshot::~TAccountSnapshot() { lx::WipeString(packed_); }
+
+TAccountSnapshot::TAccountSnapshot(TAccountSnapshot&& other) noexcept
+    : packed_(std::move(other.packed_)) {
+  other.packed_.clear();
+}
+
+TAccountSnapshot& TAccountSnapshot::operator=(TAccountSnapshot&& other) noexcept {
+  if (this != &other) {
+    lx::WipeString(packed_);
+    packed_.swap(other.packed_);
+  }
+  return *this;
+}
+
+std::unique_ptr<tw::TAccountList> TAccountSnapshot::Unpack() const {
+  auto list = std::make_unique<tw::TAccountList>();
+  if (packed_.empty()) return list;
+  size_t at = 0;
+  const auto count = Take<std::int32_t>(packed_, at);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto category = Take<std::int32_t>(packed_, at);
+    auto a = std::make_unique<tw::TAccount>(Take<lx::TDateTime>(packed_, at));
+    a->Category = category;
+    a->Expires = Take<lx::TDateTime>(packed_, at);
+    for (auto text : kTexts) {
+      const auto size = Take<std::uint32_t>(packed_, at);
+      (*a.*text).assign(packed_.data() + at, size);
+      at += size;
+    }
+    list->Add(std::move(a));
+  }
+  return list;
 }
 
 } // namespace app::documents

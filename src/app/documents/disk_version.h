@@ -41,17 +41,32 @@ enum class TDiskChange { None, Changed, Missing };
 
 // Compares the file with the remembered fingerprint. A new identity with the same bytes (touched,
 // or replaced by an identical copy) is no change: the remembered identity is brought up to date.
-TDiskChange CompareWithDisk(const std::string& path, TFileFingerprint& remembered);
+// `seen` receives the fingerprint of a changed file when one was taken.
+TDiskChange CompareWithDisk(const std::string& path, TFileFingerprint& remembered,
+                            std::optional<TFileFingerprint>* seen = nullptr);
+
+// Every stored field of a list's accounts packed into one buffer: a copy that costs one allocation
+// to make and to release, unpacked only when a merge needs it. The buffer is wiped on release.
+class TAccountSnapshot {
+public:
+  TAccountSnapshot() = default;
+  explicit TAccountSnapshot(const tw::TAccountList& list);
+  ~TAccountSnapshot();
+  TAccountSnapshot(TAccountSnapshot&& other) noexcept;
+  TAccountSnapshot& operator=(TAccountSnapshot&& other) noexcept;
+
+  std::unique_ptr<tw::TAccountList> Unpack() const;
+
+private:
+  std::string packed_;
+};
 
 // The version of the open file the program last read or wrote: the common version of a three-way
 // merge with a change made elsewhere.
 struct TDiskVersion {
   std::string FileName;
   TFileFingerprint Fingerprint;
-  std::unique_ptr<tw::TAccountList> Accounts;
+  TAccountSnapshot Accounts;
 };
-
-// A copy of every account, in order, with the list's sort order.
-std::unique_ptr<tw::TAccountList> CopyOfAccounts(const tw::TAccountList& list);
 
 } // namespace app::documents

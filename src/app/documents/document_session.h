@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -205,8 +206,9 @@ public:
   void SetBeforeSave(std::function<bool()> check) { beforeSave_ = std::move(check); }
   // Reads path without a word: with the open file's passphrase first; when that no longer opens
   // it, `whyAsked` is shown and the user is asked for the new one. Nothing of the open document
-  // changes.
-  TDiskRead ReadQuietly(const std::string& path, const std::string& whyAsked);
+  // changes. `seen`: the file's fingerprint taken just before, spared a second reading.
+  TDiskRead ReadQuietly(const std::string& path, const std::string& whyAsked,
+                        const TFileFingerprint* seen = nullptr);
   // The open file read again becomes the document, unmodified, with its key and categories.
   void Reload(TDiskRead read);
   // Merges the open file read again into the document, three-way against the disk version, which
@@ -291,6 +293,8 @@ private:
   bool keepsDiskVersion_ = false;
   std::unique_ptr<TDiskVersion> diskVersion_;
   std::function<bool()> beforeSave_;
+  // The release of a list replaced by a reload or a merge.
+  std::future<void> releasing_;
 
   // After a read (`before`: the file's identity seen before it) or a write of the open file.
   void RememberDiskVersion(std::optional<TFileIdentity> before);

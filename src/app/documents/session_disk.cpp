@@ -1,5 +1,6 @@
 // The document session and the open file on the disk: the version last read or written, reading
 // the file again after another program changed it, and taking that read in by reload or merge.
+#include <future>
 #include <utility>
 
 #include "app/documents/document_session.h"
@@ -79,11 +80,12 @@ void TDocumentSession::RememberDiskVersion(std::optional<TFileIdentity> before) 
   const auto fingerprint = TakeFingerprint(info_.FileName, before);
   // Gone already: any file found there later is another program's.
   version->Fingerprint = fingerprint.value_or(TFileFingerprint{});
-  version->Accounts = CopyOfAccounts(*accounts_);
+  version->Accounts = TAccountSnapshot(*accounts_);
   diskVersion_ = std::move(version);
 }
 
-TDiskRead TDocumentSession::ReadQuietly(const std::string& path, const std::string& whyAsked) {
+TDiskRead TDocumentSession::ReadQuietly(const std::string& path, const std::string& whyAsked,
+                                        const TFileFingerprint* seen) {
   TDiskRead read;
   read.Info.FileName = path;
   const std::optional<TFileIdentity> identity = IdentityOf(path);
@@ -94,7 +96,15 @@ TDiskRead TDocumentSession::ReadQuietly(const std::string& path, const std::stri
   const lx::AnsiString known = info_.Encrypted ? info_.AccessPassphrase : lx::AnsiString();
   RetryingPrompt prompt(known, prompt_, ask_, whyAsked);
   ReadingAsk ask(ask_, prompt);
+  // The fingerprint is taken beside the read, on the other core: the file is in the cache then.
+  const bool reuseSeen = seen && seen->Digest && seen->Identity == *identity;
+  std::future<std::optional<TFileFingerprint>> fingerprint;
+  if (!reuseSeen)
+    fingerprint = std::async(std::launch::async,
+                             [path, identity] { return TakeFingerprint(path, identity); });
   tw::TPassFileRead result = tw::ReadPassFile(read.Info, false, read.Categories, prompt, ask);
+  const std::optional<TFileFingerprint> taken =
+      reuseSeen ? std::optional<TFileFingerprint>(*seen) : fingerprint.get();
   if (!result.Accounts) {
     tw::OverwriteWithFiller(read.Info.AccessPassphrase);
     if (!ask.problem.empty()) {
@@ -106,14 +116,21 @@ TDiskRead TDocumentSession::ReadQuietly(const std::string& path, const std::stri
   }
   read.Status = TDiskRead::TStatus::Read;
   read.Accounts = std::move(result.Accounts);
-  read.Fingerprint = TakeFingerprint(path, identity).value_or(TFileFingerprint{*identity, {}});
+  // A fingerprint taken before or beside the read is this version's while the file kept its
+  // identity through the read; else it counts as changed again at the next look.
+  read.Fingerprint =
+      taken && IdentityOf(path) == identity ? *taken : TFileFingerprint{*identity, {}};
   return read;
 }
 
 void TDocumentSession::InstallAccounts(std::unique_ptr<tw::TAccountList> accounts) {
   // The view points into the list: emptied before the list goes.
   view_.ClearAccountView();
-  accounts_ = std::move(accounts);
+  std::unique_ptr<tw::TAccountList> old = std::exchange(accounts_, std::move(accounts));
+  // Releasing (and wiping) a large list takes a while: on another thread, once the one before
+  // has finished, so that the new accounts show at once.
+  if (releasing_.valid()) releasing_.wait();
+  releasing_ = std::async(std::launch::async, [old = std::move(old)]() mutable { old.reset(); });
   view_.Resort();
 }
 
@@ -130,14 +147,15 @@ void TDocumentSession::Reload(TDiskRead read) {
   categories_ = std::move(read.Categories);
   InstallStandardCategoriesUnlessCustom();
   diskVersion_ = std::make_unique<TDiskVersion>(
-      TDiskVersion{fileName, read.Fingerprint, CopyOfAccounts(*read.Accounts)});
+      TDiskVersion{fileName, read.Fingerprint, TAccountSnapshot(*read.Accounts)});
   InstallAccounts(std::move(read.Accounts));
   view_.RefreshTitle();
   view_.RefreshFileState();
 }
 
 TSyncMergeResult TDocumentSession::MergeFromDisk(TDiskRead read) {
-  TSyncMergeResult result = MergeThreeWay(*diskVersion_->Accounts, *accounts_, *read.Accounts);
+  TSyncMergeResult result =
+      MergeThreeWay(*diskVersion_->Accounts.Unpack(), *accounts_, *read.Accounts);
   // Changed there (the other machine's new passphrase) and not here: the file on the disk now
   // opens with the read's key, and so does the merged file.
   if (!previousKey_ && !SameKey(info_, read.Info)) {
@@ -149,7 +167,7 @@ TSyncMergeResult TDocumentSession::MergeFromDisk(TDiskRead read) {
   }
   tw::OverwriteWithFiller(read.Info.AccessPassphrase);
   diskVersion_->Fingerprint = read.Fingerprint;
-  diskVersion_->Accounts = std::move(read.Accounts);
+  diskVersion_->Accounts = TAccountSnapshot(*read.Accounts);
   InstallAccounts(std::move(result.Accounts));
   view_.ResetIdle();
   info_.Modified = true;
