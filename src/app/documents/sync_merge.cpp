@@ -66,15 +66,31 @@ public:
   TSyncMergeResult Finish() {
     tw::TAccountNameIndex index(*result_.Accounts);
     for (const tw::TAccount* account : renamed_) {
+      if (KeptAlready(index, *account)) continue;
       auto copy = CopyOfAccount(*account);
       copy->Name = FreeNumberedName(index, account->Name);
       index.Added(result_.Accounts->Add(std::move(copy)));
+      ++result_.Renamed;
     }
-    result_.Renamed = static_cast<int>(renamed_.size());
     return std::move(result_);
   }
 
 private:
+  // An earlier merge of the same two versions (a conflict copy folded in on both machines) kept
+  // theirs already under a numbered name: it is not added once more.
+  bool KeptAlready(const tw::TAccountNameIndex& index, const tw::TAccount& account) const {
+    for (long long n = 1;; ++n) {
+      const int found = index.IndexOfName(account.Name + " " + lx::Ansi(std::to_string(n)));
+      if (found < 0) return false;
+      const tw::TAccount& kept = result_.Accounts->Items(found);
+      if (kept.Username == account.Username && kept.Passphrase == account.Passphrase &&
+          kept.Category == account.Category && kept.URL == account.URL &&
+          kept.Email == account.Email && kept.Memo == account.Memo && kept.Note == account.Note &&
+          kept.Created == account.Created && kept.Expires == account.Expires)
+        return true;
+    }
+  }
+
   TSyncMergeResult result_;
   std::vector<const tw::TAccount*> renamed_;
 };

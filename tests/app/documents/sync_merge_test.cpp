@@ -193,6 +193,18 @@ TEST(ThreeWayFields, EveryStoredFieldCountsAsAChange) {
   EXPECT_EQ(conflict.Accounts->Items(2).Expires, 50000.0);
 }
 
+TEST(Union, AddsNoSecondCopyOfAVersionKeptUnderANumberedName) {
+  // The other machine's version was kept here as "Bank 1" by an earlier merge; its conflict copy
+  // still names it "Bank".
+  const auto ours = ListOf({"Bank=here", "Bank 1=there"});
+  const auto copy = ListOf({"Bank=there", "Shop=s"});
+  const auto result = MergeUnion(*ours, *copy);
+  EXPECT_EQ(SpecOf(*result.Accounts), (Spec{"Bank=here", "Bank 1=there", "Shop=s"}));
+  EXPECT_EQ(result.Renamed, 0);
+  const auto again = MergeThreeWay(*ListOf({"Bank=was"}), *ours, *ListOf({"Bank=there"}));
+  EXPECT_EQ(SpecOf(*again.Accounts), (Spec{"Bank=here", "Bank 1=there"}));
+}
+
 TEST(Union, TakesEqualAccountsOnceAndRenamesTheOthers) {
   const auto ours = ListOf({"Mail=a", "Bank=b", "Bank 1=c"});
   const auto theirs = ListOf({"mail=a", "Mail=a", "Bank=b2", "Shop=s"});
