@@ -1,6 +1,8 @@
 // Windows-1252 conversion tables.
 #include "lx/charset.h"
 
+#include <array>
+
 namespace lx {
 
 namespace {
@@ -10,18 +12,29 @@ constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+// The UTF-8 bytes of each character 0x80..0xFF, made once: names are converted by the hundred
+// thousand when a large file is listed.
+struct TUtf8Bytes {
+  char bytes[3];
+  unsigned char size;
+};
+constexpr std::array<TUtf8Bytes, 128> MakeHighTable() {
+  std::array<TUtf8Bytes, 128> table{};
+  for (unsigned c = 0x80; c <= 0xFF; ++c) {
+    const char32_t cp = c < 0xA0 ? kHigh[c - 0x80] : static_cast<char32_t>(c);
+    TUtf8Bytes& e = table[c - 0x80];
+    if (cp < 0x800) {
+      e = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+    } else {
+      e = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (cp & 0x3F))},
+           3};
+    }
   }
+  return table;
 }
+constexpr std::array<TUtf8Bytes, 128> kHighUtf8 = MakeHighTable();
+
 } // namespace
 
 char32_t AnsiToCodePoint(unsigned char c) {
@@ -38,8 +51,20 @@ int CodePointToAnsi(char32_t cp) {
 std::string AnsiToUtf8(AnsiStringView ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (unsigned char c : ansi)
-    AppendUtf8(out, AnsiToCodePoint(c));
+  const char* p = ansi.data();
+  const size_t n = ansi.size();
+  for (size_t i = 0; i < n;) {
+    // Runs of ASCII are copied whole.
+    const size_t start = i;
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+      ++i;
+    out.append(p + start, i - start);
+    if (i < n) {
+      const TUtf8Bytes& e = kHighUtf8[static_cast<unsigned char>(p[i]) - 0x80];
+      out.append(e.bytes, e.size);
+      ++i;
+    }
+  }
   return out;
 }
 
