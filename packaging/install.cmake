@@ -1,5 +1,6 @@
 # What `cmake --install` lays out: the programs, the desktop entry, the file types and their icons,
-# the AppStream data, the manual pages, the browser add-on and the browsers' host manifests.
+# the AppStream data, the manual pages, the bash completion, the browser add-on and the browsers'
+# host manifests.
 include(GNUInstallDirs)
 
 # The browsers' host lives beside the program's other private files, not on the PATH; the
@@ -45,6 +46,10 @@ if(TALLOWIN_DEBIAN_DOCS)
 else()
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# Where bash-completion finds it when tallowin-cli is first completed.
+install(FILES ${pkg}/tallowin-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tallowin-cli)
 
 # The add-on, for an administrator or user to load into the browsers.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/browser/chromium ${CMAKE_BINARY_DIR}/browser/firefox

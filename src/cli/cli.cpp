@@ -5,7 +5,9 @@
 
 #include "app/configuration/options_store.h"
 #include "app/configuration/program_files.h"
+#include "cli/cmd_account.h"
 #include "cli/cmd_capture.h"
+#include "cli/cmd_clip.h"
 #include "cli/cmd_crypt.h"
 #include "cli/cmd_export.h"
 #include "cli/cmd_generate.h"
@@ -33,11 +35,26 @@ int Version(Context& ctx) {
 
 const Command kCommands[] = {
     {"--version", "--version", Version},
-    {"info", "info FILE", InfoCommand},
-    {"list", "list FILE", ListCommand},
-    {"show", "show FILE NAME [--show-passphrase]", ShowCommand},
+    {"info", "info FILE [--json]", InfoCommand},
+    {"list", "list FILE [--json]", ListCommand},
+    {"show", "show FILE NAME [--index N] [--show-passphrase] [--json]", ShowCommand},
+    {"search",
+     "search FILE TEXT [--field name|user|url|email|note|memo|all] [--match-case] [--json]",
+     SearchCommand},
+    {"add",
+     "add FILE NAME [--user U] [--url URL] [--email E] [--note N] [--category N|NAME] "
+     "[--expires DATE|never] [--generate [--length MIN-MAX] [--pattern P]] [--memo-stdin] "
+     "[--allow-duplicate]",
+     AddCommand},
+    {"edit",
+     "edit FILE NAME [--index N] [--name NEW] [--user U] [--url URL] [--email E] [--note N] "
+     "[--category N|NAME] [--expires DATE|never] [--passphrase] "
+     "[--generate [--length MIN-MAX] [--pattern P]] [--memo-stdin] [--allow-duplicate]",
+     EditCommand},
+    {"rm", "rm FILE NAME [--index N] [--force]", RemoveCommand},
     {"lookup", "lookup FILE ADDRESS [--exact]", LookupCommand},
     {"capture", "capture < FORM", CaptureCommand},
+    {"clip", "clip FILE NAME [--index N] [--field passphrase|user|url] [--seconds N]", ClipCommand},
     {"new", "new FILE [--algorithm blowfish|idea] [--comment TEXT] [--no-encryption] [--force]",
      NewCommand},
     {"passwd", "passwd FILE [--no-encryption]", PasswdCommand},

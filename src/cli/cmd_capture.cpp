@@ -2,8 +2,6 @@
 // comes once the user has closed the account editor.
 #include "cli/cmd_capture.h"
 
-#include <errno.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <iterator>
@@ -11,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/program_connection.h"
 #include "integration/browser_messages.h"
 #include "integration/browser_socket.h"
 #include "integration/capture_command.h"
@@ -21,33 +20,6 @@
 namespace cli {
 
 namespace m = integration::browser_messages;
-
-namespace {
-
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The first line the program sends back; nothing when it closes first.
-std::optional<std::string> ReadLine(int fd) {
-  std::string line;
-  char c = 0;
-  for (;;) {
-    const ssize_t n = ::recv(fd, &c, 1, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    if (c == '\n') return line;
-    line += c;
-  }
-}
-
-} // namespace
 
 int CaptureCommand(Context& ctx) {
   ParsedArgs args = ParseArgs(ctx.args, {}, {});

@@ -1,18 +1,16 @@
 // tallowin-cli import: the accounts of a CSV file added to a password file, as the desktop
 // program's "Import accounts" dialog adds them.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
 #include "app/wizards/import_controller.h"
+#include "cli/account_options.h"
 #include "cli/cmd_import.h"
 #include "cli/passfile_document.h"
 #include "lx/ansi_case.h"
-#include "lx/charset.h"
 #include "lx/clock.h"
 #include "lx/error.h"
-#include "lx/strings.h"
 
 namespace cli {
 namespace {
@@ -20,20 +18,6 @@ namespace {
 constexpr const char* kImportUsage =
     "usage: tallowin-cli import FILE CSV [--map auto|MAPFILE] [--delimiter C] [--date-format F] "
     "[--default-category N] [--replace-unstorable] [--dry-run]";
-
-// A category number from 1 to 30, or a category's name.
-std::optional<int> CategoryArgument(const std::string& text, const tw::TCategoryTable& table) {
-  if (lx::IsIntegerText(text)) {
-    const long n = std::strtol(text.c_str(), nullptr, 10);
-    if (n >= 1 && n <= tw::kCategoryCount) return static_cast<int>(n - 1);
-    return std::nullopt;
-  }
-  const auto name = lx::Utf8ToAnsi(text);
-  if (!name) return std::nullopt;
-  const int index = table.IndexOfCategoryName(*name);
-  if (!tw::IsCategoryIndex(index)) return std::nullopt;
-  return index;
-}
 
 // A date format every date of the file can be read by: the field letters d, m and y (in either
 // letter case, as the import reads them), or the milliseconds since 1970. Without one of the

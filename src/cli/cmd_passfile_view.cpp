@@ -1,10 +1,11 @@
-// tallowin-cli info, list and show: what a password file holds, read-only.
+// tallowin-cli info, list and show: what a password file holds, read-only, as text or JSON.
 #include <ostream>
 
 #include "app/main_window/file_information.h"
+#include "cli/account_choice.h"
 #include "cli/cmd_passfile.h"
+#include "cli/listing_json.h"
 #include "cli/passfile_document.h"
-#include "lx/charset.h"
 #include "lx/datetime_format.h"
 
 namespace cli {
@@ -12,15 +13,16 @@ namespace {
 
 constexpr const char* kDatePattern = "d mmm yyyy";
 
-// The path a command names, or nothing after printing its usage.
-std::optional<std::string> OnlyFile(Context& ctx, const char* usage,
-                                    const std::vector<std::string>& flags = {}) {
+// The arguments of a command that names only a file, or nothing after printing its usage.
+std::optional<ParsedArgs> OnlyFile(Context& ctx, const char* usage,
+                                   const std::vector<std::string>& flags = {}) {
   ParsedArgs args = ParseArgs(ctx.args, {}, flags);
   if (args.positional.size() != 1) {
     ctx.err << "usage: tallowin-cli " << usage << '\n';
     return std::nullopt;
   }
-  return FileArgument(args, 0);
+  FileArgument(args, 0);
+  return args;
 }
 
 std::string DateText(lx::TDateTime value) {
@@ -35,11 +37,15 @@ void Line(std::ostream& out, const char* label, const std::string& value) {
 } // namespace
 
 int InfoCommand(Context& ctx) {
-  auto path = OnlyFile(ctx, "info FILE");
-  if (!path) return 2;
+  auto args = OnlyFile(ctx, "info FILE [--json]", {"json"});
+  if (!args) return 2;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(*path, doc)) return 1;
+  if (!OpenPassFile(args->positional[0], doc)) return 1;
+  if (args->Has("json")) {
+    WriteFileInformationJson(ctx.out, doc);
+    return 0;
+  }
   for (const app::main_window::TInformationRow& row :
        app::main_window::FileInformationRows(doc.Session, doc.Categories.CategorySource()))
     Line(ctx.out, row.Label, TerminalText(row.Value));
@@ -47,38 +53,44 @@ int InfoCommand(Context& ctx) {
 }
 
 int ListCommand(Context& ctx) {
-  auto path = OnlyFile(ctx, "list FILE");
-  if (!path) return 2;
+  auto args = OnlyFile(ctx, "list FILE [--json]", {"json"});
+  if (!args) return 2;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(*path, doc)) return 1;
+  if (!OpenPassFile(args->positional[0], doc)) return 1;
+  if (args->Has("json")) {
+    AccountListJson json(ctx.out, doc.Categories);
+    for (int i = 0; i < doc.Accounts()->Count(); ++i)
+      json.Add(doc.Accounts()->Items(i), i);
+    json.Finish();
+    return 0;
+  }
   for (int i = 0; i < doc.Accounts()->Count(); ++i)
     ctx.out << AnsiTerminalText(doc.Accounts()->Items(i).Name) << '\n';
   return 0;
 }
 
 int ShowCommand(Context& ctx) {
-  constexpr const char* kUsage = "usage: tallowin-cli show FILE NAME [--show-passphrase]";
-  ParsedArgs args = ParseArgs(ctx.args, {}, {"show-passphrase"});
+  constexpr const char* kUsage =
+      "usage: tallowin-cli show FILE NAME [--index N] [--show-passphrase] [--json]";
+  ParsedArgs args = ParseArgs(ctx.args, {"index"}, {"show-passphrase", "json"});
   if (args.positional.size() != 2) {
     ctx.err << kUsage << '\n';
     return 2;
   }
   const std::string& path = FileArgument(args, 0);
-  auto name = lx::Utf8ToAnsi(args.positional[1]);
-  if (!name) {
-    ctx.err << "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n";
-    return 2;
-  }
+  const auto name = AccountNameArgument(ctx, args, 1);
+  if (!name) return 2;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
   if (!OpenPassFile(path, doc)) return 1;
-  const int index = doc.Accounts()->IndexOfName(*name);
-  if (index < 0) {
-    ctx.err << "tallowin-cli: no account named \"" << TerminalText(args.positional[1]) << "\"\n";
-    return 1;
+  const auto index = FindNamedAccount(ctx, *doc.Accounts(), *name);
+  if (!index) return 1;
+  const tw::TAccount& a = doc.Accounts()->Items(*index);
+  if (args.Has("json")) {
+    WriteAccountJson(ctx.out, a, *index, doc.Categories, args.Has("show-passphrase"));
+    return 0;
   }
-  const tw::TAccount& a = doc.Accounts()->Items(index);
   auto text = [](const lx::AnsiString& s) { return AnsiTerminalText(s); };
   Line(ctx.out, "Name:", text(a.Name));
   Line(ctx.out, "Username:", text(a.Username));

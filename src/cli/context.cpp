@@ -2,6 +2,7 @@
 #include "cli/context.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 
 #include "lx/charset.h"
@@ -138,6 +139,15 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
     parsed.options.emplace_back(name, value);
   }
   return parsed;
+}
+
+int NumberArgument(std::string_view text, int from, int to, const char* what) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < from || value > to)
+    throw UsageError(std::string(what) + " must be a whole number from " + std::to_string(from) +
+                     " to " + std::to_string(to) + ": \"" + TerminalText(text) + "\"");
+  return value;
 }
 
 const std::string& FileArgument(const ParsedArgs& args, std::size_t index) {

@@ -85,6 +85,9 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
                      const std::vector<std::string>& valueOptions,
                      const std::vector<std::string>& flagOptions);
 
+// The whole number `text` gives, from `from` to `to`; throws UsageError naming `what` otherwise.
+int NumberArgument(std::string_view text, int from, int to, const char* what);
+
 // The file name `args` holds at `index`; throws UsageError when it is empty, since an empty name
 // names no file.
 const std::string& FileArgument(const ParsedArgs& args, std::size_t index);

@@ -19,7 +19,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kFormat = "Tallowin password file";
-constexpr const char* kLocalPattern = "yyyy-mm-dd\"T\"hh:nn:ss";
 
 // ---- to JSON
 
@@ -33,19 +32,6 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
   return s;
 }
 
-// An expiry of 0 means never and has no local time.
-Json DateJson(lx::TDateTime value, bool zeroIsNone = false) {
-  Json date;
-  date["Value"] = value; // not a number gives null
-  if (zeroIsNone && value == 0)
-    date["Local"] = nullptr;
-  else if (lx::IsCalendarDate(value))
-    date["Local"] = lx::FormatDateTimeByPattern(kLocalPattern, value);
-  else
-    date["Local"] = lx::kInvalidDateText;
-  return date;
-}
-
 std::string IconHex(const tw::TIcon16& icon) {
   std::string s;
   s.reserve(icon.Pixels.size() * 8);
@@ -55,16 +41,6 @@ std::string IconHex(const tw::TIcon16& icon) {
     s += pixel;
   }
   return s;
-}
-
-// The text in UTF-8, built in a buffer that never grows, so that no freed copy of a passphrase
-// is left behind. A Windows-1252 character takes at most three bytes.
-std::string Utf8(const lx::AnsiString& ansi) {
-  std::string utf8;
-  utf8.reserve(3 * ansi.size());
-  for (const char& c : ansi)
-    utf8 += lx::AnsiToUtf8(lx::AnsiStringView(&c, 1));
-  return utf8;
 }
 
 // Everything but the accounts; the members in the order the document has them.
@@ -104,44 +80,18 @@ Json HeadJson(const PassFileDocument& doc) {
 Json AccountJson(const tw::TAccount& a) {
   Json account = Json::object();
   account.get_ref<Json::object_t&>().reserve(10);
-  account["Name"] = Utf8(a.Name);
-  account["Username"] = Utf8(a.Username);
-  account["Passphrase"] = Utf8(a.Passphrase);
-  account["URL"] = Utf8(a.URL);
-  account["Email"] = Utf8(a.Email);
-  account["Memo"] = Utf8(a.Memo);
-  account["Note"] = Utf8(a.Note);
+  account["Name"] = Utf8Text(a.Name);
+  account["Username"] = Utf8Text(a.Username);
+  account["Passphrase"] = Utf8Text(a.Passphrase);
+  account["URL"] = Utf8Text(a.URL);
+  account["Email"] = Utf8Text(a.Email);
+  account["Memo"] = Utf8Text(a.Memo);
+  account["Note"] = Utf8Text(a.Note);
   account["Category"] = a.Category;
   account["Created"] = DateJson(a.Created);
   account["Expires"] = DateJson(a.Expires, true);
   return account;
 }
-
-// nlohmann's serializer writing straight to a stream. Its character buffer holds the last texts
-// written, passphrases among them, so the object lives in storage that is wiped once it is gone.
-class StreamSerializer {
-public:
-  using Serializer = nlohmann::detail::serializer<Json>;
-
-  explicit StreamSerializer(std::ostream& out) {
-    serializer_ = new (storage_) Serializer(nlohmann::detail::output_adapter<char>(out), ' ');
-  }
-  ~StreamSerializer() {
-    serializer_->~Serializer();
-    lx::SecureWipe(storage_, sizeof storage_);
-  }
-  StreamSerializer(const StreamSerializer&) = delete;
-  StreamSerializer& operator=(const StreamSerializer&) = delete;
-
-  // As Json::dump(2) writes the value at that indentation inside a larger document.
-  void Dump(const Json& value, unsigned indent) {
-    serializer_->dump(value, true, false, 2, indent);
-  }
-
-private:
-  alignas(Serializer) unsigned char storage_[sizeof(Serializer)];
-  Serializer* serializer_;
-};
 
 // Builds the tree as nlohmann's parser does, but refuses nesting deeper than the document has,
 // so that nothing walking the tree meets an unbounded depth.
@@ -414,21 +364,6 @@ void DocumentFromJson(const Json& j, const std::string& fileName, PassFileDocume
     }
   }
   doc.Session.Adopt(info, std::move(accounts));
-}
-
-void WipeJson(Json& json) {
-  // A list of what is left to visit, not recursion: the tree may be deep.
-  std::vector<Json*> pending{&json};
-  while (!pending.empty()) {
-    Json* item = pending.back();
-    pending.pop_back();
-    if (item->is_string())
-      lx::WipeString(item->get_ref<std::string&>());
-    else if (item->is_structured())
-      for (Json& child : *item)
-        pending.push_back(&child);
-  }
-  json = nullptr;
 }
 
 } // namespace cli

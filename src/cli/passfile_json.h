@@ -5,14 +5,12 @@
 #pragma once
 
 #include <istream>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "cli/json_output.h"
 #include "cli/passfile_document.h"
 
 namespace cli {
-
-using Json = nlohmann::ordered_json;
 
 // The deepest nesting of lists and objects a document has: the document, its accounts, an
 // account and one of its dates.
@@ -33,8 +31,5 @@ Json ReadJson(std::istream& in);
 // and "Local" stands in for a date's "Value" when that is left out. Throws lx::Error naming the
 // member when one has the wrong type or a value the file cannot hold.
 void DocumentFromJson(const Json& json, const std::string& fileName, PassFileDocument& doc);
-
-// Wipes every text the tree holds (it may hold every passphrase of a file), then empties it.
-void WipeJson(Json& json);
 
 } // namespace cli

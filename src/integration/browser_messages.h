@@ -70,6 +70,18 @@ inline constexpr std::string_view kFieldPassphrase = "passphrase";
 inline constexpr std::string_view kTypeFilled = "filled";
 inline constexpr std::string_view kValue = "value";
 
+// Text for the clipboard from another program of this user (tallowin-cli clip), never from a
+// browser: {"type":"clip","id":N,"value":"...","seconds":N}. The program copies `value` and
+// clears the clipboard after `seconds` (1 to kMaxClipSeconds) while it still holds that copy.
+// The host refuses to relay it, and the program refuses it on a host's connection.
+inline constexpr std::string_view kTypeClip = "clip";
+inline constexpr std::string_view kSeconds = "seconds";
+inline constexpr long long kMaxClipSeconds = 9999;
+
+// The program's answer to a clip: {"type":"clipped","id":N,"accepted":true}, or
+// {"type":"clipped","id":N,"accepted":false,"message":"..."} saying why not.
+inline constexpr std::string_view kTypeClipped = "clipped";
+
 // The host's first line to the program on each connection: {"type":"hello","pid":N}, N being
 // the process id of the browser that started the host.
 inline constexpr std::string_view kTypeHello = "hello";

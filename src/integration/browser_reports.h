@@ -32,6 +32,8 @@ public:
   bool Receive(ConnectionId connection, std::string_view line);
   // The host has gone, and with it what its browser reported.
   void Disconnected(ConnectionId connection);
+  // Whether `connection` has spoken as a browser's host: a hello or a location came on it.
+  bool FromBrowserHost(ConnectionId connection) const { return entries_.count(connection) != 0; }
 
   // The location of the browser whose add-on last reported a focused window; nothing when none
   // has since it connected.

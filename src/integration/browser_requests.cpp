@@ -29,15 +29,47 @@ void Reply(const TBrowserRequests::Answer& answer, nlohmann::json message) {
   lx::WipeString(line);
 }
 
+// Copies the text of a clip request, answers, and wipes the request's copy of the text.
+void ServeClip(IBrowserRequestTarget* target, nlohmann::json& message, long long id,
+               const TBrowserRequests::Answer& answer, TRequestOrigin origin) {
+  nlohmann::json reply = {{m::kType, m::kTypeClipped}, {m::kId, id}, {m::kAccepted, false}};
+  const auto value = message.find(m::kValue);
+  const bool hasText =
+      value != message.end() && value->is_string() && !value->get_ref<const std::string&>().empty();
+  const long long seconds = IntegerField(message, m::kSeconds);
+  if (origin == TRequestOrigin::BrowserHost) {
+    // A page that could steer its add-on would otherwise fill the user's clipboard at will.
+    reply[m::kMessage] = "Tallowin takes text for the clipboard from its command line only.";
+  } else if (!hasText || seconds < 1 || seconds > m::kMaxClipSeconds) {
+    reply[m::kMessage] = "Tallowin cannot read this request.";
+  } else if (!target) {
+    reply[m::kMessage] = kNotRunning;
+  } else {
+    const std::string why =
+        target->CopyToClipboard(value->get_ref<const std::string&>(), static_cast<int>(seconds));
+    if (why.empty())
+      reply[m::kAccepted] = true;
+    else
+      reply[m::kMessage] = why;
+  }
+  if (value != message.end() && value->is_string()) lx::WipeString(value->get_ref<std::string&>());
+  Reply(answer, std::move(reply));
+}
+
 } // namespace
 
-bool TBrowserRequests::Receive(std::string_view line, const Answer& answer) {
-  const nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
+bool TBrowserRequests::Receive(std::string_view line, const Answer& answer, TRequestOrigin origin) {
+  nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
   if (!message.is_object() || !message.contains(m::kType) || !message[m::kType].is_string())
     return false;
   const std::string& type = message[m::kType].get_ref<const std::string&>();
-  if (type != m::kTypeCapture && type != m::kTypeFill) return false;
+  if (type != m::kTypeCapture && type != m::kTypeFill && type != m::kTypeClip) return false;
   const long long id = IntegerField(message, m::kId);
+
+  if (type == m::kTypeClip) {
+    ServeClip(target_, message, id, answer, origin);
+    return true;
+  }
 
   if (type == m::kTypeCapture) {
     const auto command = message.find(m::kCommand);

@@ -1,6 +1,7 @@
 // The requests that reach the running program over the browser bridge and want an answer: a
-// login form handed over to become a new account ("capture"), and the user name or passphrase
-// asked for to fill a page's field ("fill"). Each answer is one JSON line back to the sender.
+// login form handed over to become a new account ("capture"), the user name or passphrase asked
+// for to fill a page's field ("fill"), and text to put on the clipboard for a while ("clip", from
+// tallowin-cli only). Each answer is one JSON line back to the sender.
 #pragma once
 
 #include <deque>
@@ -33,7 +34,14 @@ public:
   // After the answer has gone: what the user is told of it (balloons, messages). The value has
   // been wiped.
   virtual void FillAnswered(TFillField field, const std::string& message) = 0;
+  // Puts UTF-8 text on the clipboard and clears it after `seconds` while it still holds this
+  // copy. Empty when copied; otherwise why not.
+  virtual std::string CopyToClipboard(const std::string& text, int seconds) = 0;
 };
+
+// Who sent a line: a browser's host relays what its add-on sends, and a web page may have a say
+// in that; any other program of this user (tallowin-cli) talks to the program directly.
+enum class TRequestOrigin { BrowserHost, LocalProgram };
 
 class TBrowserRequests {
 public:
@@ -44,8 +52,9 @@ public:
 
   // One line from a connection: true when it was a request (answered through `answer`, now or
   // once its editor closes), false for any other line. Captures are served one at a time: one
-  // that comes while an editor is open waits for it.
-  bool Receive(std::string_view line, const Answer& answer);
+  // that comes while an editor is open waits for it. A clip is refused from a browser's host.
+  bool Receive(std::string_view line, const Answer& answer,
+               TRequestOrigin origin = TRequestOrigin::BrowserHost);
 
 private:
   struct TCapture {

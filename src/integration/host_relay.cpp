@@ -18,6 +18,8 @@ namespace integration {
 
 namespace {
 
+constexpr std::string_view kClipRefused = "tallowin-host does not pass on text for the clipboard.";
+
 bool SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -62,6 +64,12 @@ private:
       if (auto bytes = EncodeFrame(ErrorMessage(frame.Text))) WriteAll(settings_.Output, *bytes);
       return true;
     case TFrameKind::Message: break;
+    }
+    if (frame.Type == browser_messages::kTypeClip) {
+      // Text for the clipboard comes from the user's command line, never from a browser, where a
+      // page might steer the add-on.
+      if (auto bytes = EncodeFrame(ErrorMessage(kClipRefused))) WriteAll(settings_.Output, *bytes);
+      return true;
     }
     std::string line = RelayLine(frame.Text);
     if (program_ < 0) TryConnect();

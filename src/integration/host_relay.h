@@ -28,8 +28,9 @@ struct THostSettings {
 // Relays until the browser closes the input; returns the exit code. While no program listens,
 // only the latest "location" message is kept, to go out right after the hello on connecting;
 // every other message is dropped. A refused frame is answered with an error message and the
-// host goes on. Each complete line from the program that is a JSON object of at most
-// kMaxHostFrame bytes goes to the browser as one frame, in order; any other line is dropped.
+// host goes on; so is a "clip" request, which a browser may never send the program. Each complete
+// line from the program that is a JSON object of at most kMaxHostFrame bytes goes to the browser as
+// one frame, in order; any other line is dropped.
 int RunHost(const THostSettings& settings);
 
 } // namespace integration

@@ -148,8 +148,12 @@ void TBrowserBridgeServer::Read(integration::TBrowserReports::ConnectionId id) {
   }
   bool changed = false;
   for (std::string& line : lines) {
-    if (requests_ &&
-        requests_->Receive(line, [this, id](const std::string& answer) { Send(id, answer); }))
+    // The host says hello before it relays anything, so a browser's line always comes on a
+    // connection known as a host's.
+    const auto origin = reports_.FromBrowserHost(id) ? integration::TRequestOrigin::BrowserHost
+                                                     : integration::TRequestOrigin::LocalProgram;
+    if (requests_ && requests_->Receive(
+                         line, [this, id](const std::string& answer) { Send(id, answer); }, origin))
       lx::WipeString(line); // it may have held a form's passphrase
     else
       changed |= reports_.Receive(id, line);

@@ -439,6 +439,7 @@ protected:
       return controller.FillForPage(field, url);
     }
     void FillAnswered(integration::TFillField, const std::string&) override {}
+    std::string CopyToClipboard(const std::string&, int) override { return "Not in this test."; }
     app::main_window::TMainController& controller;
   } target_{controller};
   integration::TBrowserRequests requests_;

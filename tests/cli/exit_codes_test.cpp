@@ -43,8 +43,18 @@ TEST_F(ExitCodes, EveryCommandThatPrintsFailsOnAFullDisk) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   const std::vector<std::vector<std::string>> commands = {
-      {"--help"},      {"--version"},   {"generate", "--count", "3"}, {"info", vault},
-      {"list", vault}, {"dump", vault}, {"show", vault, "Mail"},
+      {"--help"},
+      {"--version"},
+      {"generate", "--count", "3"},
+      {"info", vault},
+      {"list", vault},
+      {"dump", vault},
+      {"show", vault, "Mail"},
+      {"search", vault, "mail"},
+      {"list", vault, "--json"},
+      {"show", vault, "Mail", "--json"},
+      {"search", vault, "mail", "--json"},
+      {"info", vault, "--json"},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0]);
@@ -116,6 +126,16 @@ TEST_F(ExitCodes, UsageErrorsEndWith2AndSayWhy) {
       {"generate", "--length", "9"},
       {"generate", "--count", "0"},
       {"generate", "--pattern", ""},
+      {"search", "", "x"},
+      {"search", vault, "x", "--field"},
+      {"add", "", "New"},
+      {"add", vault},
+      {"add", vault, "New", "--generate", "--length", "9"},
+      {"edit", "", "Mail", "--note", "x"},
+      {"edit", vault, "Mail", "--index", "x", "--note", "n"},
+      {"rm", "", "Mail", "--force"},
+      {"rm", vault, "Mail", "--index"},
+      {"show", vault, "Mail", "--index", "-1"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -127,8 +147,9 @@ TEST_F(ExitCodes, UsageErrorsEndWith2AndSayWhy) {
     EXPECT_NE(run.err, "");
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(RunScript({"info", ""}).err,
-            "tallowin-cli: An empty argument names no file.\nusage: tallowin-cli info FILE\n");
+  EXPECT_EQ(
+      RunScript({"info", ""}).err,
+      "tallowin-cli: An empty argument names no file.\nusage: tallowin-cli info FILE [--json]\n");
 
   // Date formats that name a day, a month and a year pass on to the file's import.
   for (const char* format : {"dmy", "YMD", "m/d/y h:n", "ms since 1970"}) {
@@ -149,6 +170,9 @@ TEST_F(ExitCodes, NamesInMessagesCannotControlTheTerminal) {
       {"encrypt", odd},
       {"merge", vault, vault + ".copy", "--log", odd + "/log.txt"},
       {"show", vault, "\x1b[2J"},
+      {"rm", vault, "\x1b[2J", "--force"},
+      {"search", vault, "x", "--field", "\x1b[2J"},
+      {"add", vault, "x", "--category", "\x1b[2J"},
   };
   std::filesystem::copy_file(vault, vault + ".copy");
   for (const auto& args : cases) {

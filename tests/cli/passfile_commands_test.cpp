@@ -516,7 +516,7 @@ TEST_F(CliPassFileTest, BadInputIsRefusedWithAClearMessage) {
        "",
        2,
        "tallowin-cli: the account name holds a character Windows-1252 cannot hold\n"},
-      {"usage", {"info"}, "", 2, "usage: tallowin-cli info FILE\n"},
+      {"usage", {"info"}, "", 2, "usage: tallowin-cli info FILE [--json]\n"},
       {"lists nested without end",
        {"load", file},
        std::string(110000, '[') + std::string(110000, ']'),

@@ -40,6 +40,7 @@ expected=(
   share/tallowin/browser/firefox/background.js
   share/tallowin/browser/tallowin-firefox.zip
   share/doc/tallowin/copyright
+  share/bash-completion/completions/tallowin-cli
   etc/chromium/native-messaging-hosts/tallowin_host.json
   lib/mozilla/native-messaging-hosts/tallowin_host.json
 )
@@ -72,6 +73,16 @@ for page in tallowin tallowin-cli; do
     done
   fi
 done
+
+# The completion offers the installed program's commands and a command's options.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tallowin_cli
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/tallowin-cli" \
+    "$prefix/bin/tallowin-cli" "$@"
+}
+grep -qx search <<<"$(complete_words se)" || fail "the bash completion does not offer search"
+grep -qx -- --match-case <<<"$(complete_words search x.ack text --m)" ||
+  fail "the bash completion does not offer the options of search"
 
 version=$("$prefix/bin/tallowin-cli" --version) || fail "installed tallowin-cli --version failed"
 grep -q "1\.1" <<<"$version" || fail "unexpected version: $version"

@@ -31,18 +31,24 @@ struct ScriptedTarget : integration::IBrowserRequestTarget {
   void FillAnswered(integration::TFillField, const std::string& message) override {
     log.push_back("told " + message);
   }
+  std::string CopyToClipboard(const std::string& text, int seconds) override {
+    log.push_back("copy " + text + " for " + std::to_string(seconds));
+    return copyRefusal;
+  }
   std::vector<std::string> log;
   std::function<void()> whileEditing;
   integration::TFillAnswer fill;
+  std::string copyRefusal;
 };
 
 class BrowserRequests : public testing::Test {
 protected:
   BrowserRequests() { requests.SetTarget(&target); }
-  bool Send(const json& message) {
-    return requests.Receive(message.dump(), [this](const std::string& line) {
-      target.log.push_back("answer " + line);
-    });
+  bool Send(const json& message,
+            integration::TRequestOrigin origin = integration::TRequestOrigin::BrowserHost) {
+    return requests.Receive(
+        message.dump(), [this](const std::string& line) { target.log.push_back("answer " + line); },
+        origin);
   }
   ScriptedTarget target;
   integration::TBrowserRequests requests;
@@ -113,6 +119,68 @@ TEST_F(BrowserRequests, AFillIsAnsweredBeforeTheUserIsTold) {
           "told Could not find matching account",
           "answer "
           R"({"id":6,"message":"Tallowin cannot read this request.","type":"filled","url":"https://b/"})"}));
+}
+
+// Text for the clipboard reaches the window only from a program of the user that is no browser's
+// host, with its text and a countdown in range; every other clip is answered with the reason.
+TEST_F(BrowserRequests, AClipIsCopiedOnlyWhenItComesFromTheCommandLineAndReadsWell) {
+  using integration::TRequestOrigin;
+  const json good = {{"type", "clip"}, {"id", 3}, {"value", "p\u00e4ss"}, {"seconds", 30}};
+  auto with = [&](const char* member, json value) {
+    json message = good;
+    message[member] = std::move(value);
+    return message;
+  };
+  struct Case {
+    const char* what;
+    json message;
+    TRequestOrigin origin;
+    const char* copy;    // what the window copied; null for nothing
+    const char* refusal; // the answer's message; null when accepted
+  } cases[] = {
+      {"from the command line", good, TRequestOrigin::LocalProgram, "copy p\u00e4ss for 30",
+       nullptr},
+      {"longest countdown", with("seconds", 9999), TRequestOrigin::LocalProgram,
+       "copy p\u00e4ss for 9999", nullptr},
+      {"from a browser", good, TRequestOrigin::BrowserHost, nullptr,
+       "Tallowin takes text for the clipboard from its command line only."},
+      {"no text", with("value", ""), TRequestOrigin::LocalProgram, nullptr,
+       "Tallowin cannot read this request."},
+      {"text of another type", with("value", 12), TRequestOrigin::LocalProgram, nullptr,
+       "Tallowin cannot read this request."},
+      {"no countdown", with("seconds", 0), TRequestOrigin::LocalProgram, nullptr,
+       "Tallowin cannot read this request."},
+      {"countdown too long", with("seconds", 10000), TRequestOrigin::LocalProgram, nullptr,
+       "Tallowin cannot read this request."},
+      {"countdown as text", with("seconds", "30"), TRequestOrigin::LocalProgram, nullptr,
+       "Tallowin cannot read this request."},
+  };
+  for (const Case& c : cases) {
+    target.log.clear();
+    EXPECT_TRUE(Send(c.message, c.origin)) << c.what;
+    std::vector<std::string> expected;
+    if (c.copy) expected.push_back(c.copy);
+    json answer = {{"type", "clipped"}, {"id", 3}, {"accepted", c.refusal == nullptr}};
+    if (c.refusal) answer["message"] = c.refusal;
+    expected.push_back("answer " + answer.dump());
+    EXPECT_EQ(target.log, expected) << c.what;
+  }
+}
+
+TEST_F(BrowserRequests, AClipTheWindowCannotServeIsRefusedWithItsReason) {
+  const json clip = {{"type", "clip"}, {"id", 1}, {"value", "x"}, {"seconds", 5}};
+  target.copyRefusal = "Tallowin could not copy: the clipboard is busy";
+  EXPECT_TRUE(Send(clip, integration::TRequestOrigin::LocalProgram));
+  requests.SetTarget(nullptr);
+  EXPECT_TRUE(Send(clip, integration::TRequestOrigin::LocalProgram));
+  ASSERT_EQ(target.log.size(), 3u);
+  EXPECT_EQ(target.log[0], "copy x for 5");
+  const json busy = json::parse(target.log[1].substr(7));
+  const json closed = json::parse(target.log[2].substr(7));
+  EXPECT_EQ(busy["accepted"], false);
+  EXPECT_EQ(busy["message"], target.copyRefusal);
+  EXPECT_EQ(closed["accepted"], false);
+  EXPECT_EQ(closed["message"], "Tallowin cannot take this now: its main window is not open.");
 }
 
 } // namespace

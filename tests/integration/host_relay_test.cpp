@@ -290,6 +290,26 @@ TEST(HostRelay, AnswersRequestsThatReachNoProgram) {
   EXPECT_EQ(host.Ended(), 0);
 }
 
+// A browser never puts text on the clipboard through the program: the host answers the request
+// itself and passes on only what follows it.
+TEST(HostRelay, RefusesClipboardRequestsFromTheBrowser) {
+  RunningHost host;
+  host.Start();
+  const int program = host.Program(0);
+  EXPECT_EQ(ReadLine(program), integration::HelloLine(4321));
+  for (const char* clip : {R"({"type":"clip","id":1,"value":"pasted","seconds":60})",
+                           R"({"seconds":60,"value":"pasted","type":"cl\u0069p"})"}) {
+    host.Send(Frame(clip));
+    const auto answer = ReadBrowserFrame(host.errors());
+    ASSERT_TRUE(answer) << clip;
+    EXPECT_EQ(nlohmann::json::parse(*answer)["type"], "error") << clip;
+  }
+  host.Send(Frame(Location("https://after.example/")));
+  EXPECT_EQ(ReadLine(program), Location("https://after.example/") + "\n");
+  host.CloseBrowser();
+  EXPECT_EQ(host.Ended(), 0);
+}
+
 TEST(HostRelay, EndsAtEndOfInputWithoutAProgram) {
   RunningHost host;
   host.ProgramRuns(false);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,7 +206,12 @@ struct EditingTarget : integration::IBrowserRequestTarget {
     return {lx::Ansi("ann"), ""};
   }
   void FillAnswered(integration::TFillField, const std::string&) override {}
+  std::string CopyToClipboard(const std::string& text, int seconds) override {
+    copies.push_back(text + " for " + std::to_string(seconds) + " s");
+    return {};
+  }
   std::vector<std::string> titles;
+  std::vector<std::string> copies;
   std::function<void()> whileOpen;
 };
 
@@ -254,6 +260,36 @@ TEST_F(BrowserBridgeServer, AnswersACaptureWhenItsEditorClosesEvenIfItsSenderWen
   EXPECT_EQ(ReadLineFrom(staying),
             R"({"id":3,"type":"filled","url":"https://a.example/","value":"ann"})");
   ::close(staying);
+}
+
+// Text for the clipboard is taken from a program that talks to the listener directly, and
+// refused on a connection that introduced itself as a browser's host, whatever it sends later.
+TEST_F(BrowserBridgeServer, TakesClipboardTextOnlyFromConnectionsThatAreNoBrowserHost) {
+  platform::TBrowserBridgeServer server(reports_);
+  integration::TBrowserRequests requests;
+  EditingTarget target;
+  requests.SetTarget(&target);
+  server.SetRequests(&requests);
+  ASSERT_TRUE(server.Listen(path_));
+
+  const int host = integration::ConnectToProgram(path_);
+  const int cli = integration::ConnectToProgram(path_);
+  ASSERT_GE(host, 0);
+  ASSERT_GE(cli, 0);
+  const std::string clip = R"({"type":"clip","id":5,"value":"s3cret","seconds":9})"
+                           "\n";
+  // The hello and the request in one write, as a host would send them when it connects.
+  Send(host, integration::HelloLine(100) + clip);
+  const nlohmann::json refused = nlohmann::json::parse(ReadLineFrom(host));
+  EXPECT_EQ(refused["type"], "clipped");
+  EXPECT_EQ(refused["accepted"], false);
+  EXPECT_TRUE(target.copies.empty());
+
+  Send(cli, clip);
+  EXPECT_EQ(ReadLineFrom(cli), R"({"accepted":true,"id":5,"type":"clipped"})");
+  EXPECT_EQ(target.copies, (std::vector<std::string>{"s3cret for 9 s"}));
+  ::close(host);
+  ::close(cli);
 }
 
 } // namespace

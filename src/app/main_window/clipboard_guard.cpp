@@ -15,9 +15,12 @@ TClipboardGuard::~TClipboardGuard() {
   if (watching_) clipboard_.OnChanged(nullptr);
 }
 
-void TClipboardGuard::ApplyProtectOption() {
-  if (options_.ProtectClipboard == watching_) return;
-  watching_ = options_.ProtectClipboard;
+void TClipboardGuard::ApplyProtectOption() { UpdateWatcher(); }
+
+void TClipboardGuard::UpdateWatcher() {
+  const bool wanted = options_.ProtectClipboard || ownCountdown_;
+  if (wanted == watching_) return;
+  watching_ = wanted;
   // The desktop's clipboard announces every change itself; there is no chain of watchers to
   // forward to.
   if (watching_)
@@ -28,7 +31,7 @@ void TClipboardGuard::ApplyProtectOption() {
 
 void TClipboardGuard::OptionsConfirmed() {
   ApplyProtectOption();
-  if (!options_.AutoClearClipboard) {
+  if (!options_.AutoClearClipboard && !ownCountdown_) {
     countdown_ = 0;
     EndCountdownText();
   }
@@ -51,20 +54,41 @@ void TClipboardGuard::Captured() {
 void TClipboardGuard::CopyText(const std::string& text) {
   // Our own copy is announced to the watcher while it is made; ownership is taken after it.
   clipboard_.SetText(text, options_.CopySetIgnoreFlag);
+  // This copy replaces one that came with its own countdown: the options rule again.
+  ownCountdown_ = false;
+  UpdateWatcher();
   if (options_.AutoClearClipboard) {
     countdown_ = options_.AutoClearClipboardInt;
     owns_ = true;
     captureArmed_ = true;
+  } else {
+    countdown_ = 0;
+    owns_ = false;
+    captureArmed_ = false;
   }
   countdownShown_ = false;
   setStatusText_(kInformationCopied);
 }
 
+void TClipboardGuard::CopyText(const std::string& text, int seconds) {
+  clipboard_.SetText(text, options_.CopySetIgnoreFlag);
+  ownCountdown_ = true;
+  UpdateWatcher();
+  // The clear comes on the tick that brings the count to 1: the last of `seconds` ticks.
+  countdown_ = seconds + 1;
+  owns_ = true;
+  captureArmed_ = true;
+  countdownShown_ = false;
+  setStatusText_(kInformationCopied);
+}
+
 void TClipboardGuard::Tick() {
-  if (!options_.AutoClearClipboard || countdown_ <= 0) return;
+  if (!Counting() || countdown_ <= 0) return;
   if (!owns_) {
     // Another program's copy replaced ours: there is nothing left to clear.
     countdown_ = 0;
+    ownCountdown_ = false;
+    UpdateWatcher();
     EndCountdownText();
     return;
   }
@@ -81,6 +105,8 @@ void TClipboardGuard::Tick() {
 void TClipboardGuard::ClearClipboard() {
   captureArmed_ = false;
   countdown_ = 0;
+  ownCountdown_ = false;
+  UpdateWatcher();
   ClearSelection();
   // Text that another program placed on the clipboard is never cleared.
   if (!owns_) {
@@ -102,7 +128,7 @@ void TClipboardGuard::ClearClipboard() {
 void TClipboardGuard::ClearSelection() { clipboard_.ClearSelection(); }
 
 void TClipboardGuard::ClearAtExit() {
-  if (owns_ && options_.AutoClearClipboard) ClearClipboard();
+  if (owns_ && Counting()) ClearClipboard();
 }
 
 TDragCheck TClipboardGuard::CheckDrag(TAccountField field, bool shiftHeld) const {

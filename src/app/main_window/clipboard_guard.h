@@ -43,6 +43,10 @@ public:
   // Every copy goes through here (UTF-8 text). A clipboard failure propagates to the caller and
   // starts no countdown.
   void CopyText(const std::string& text);
+  // A copy another program of the user asked for (tallowin-cli clip): cleared after `seconds`
+  // ticks, whatever the options say of the window's own copies, and only while the clipboard
+  // still holds it: the clipboard is watched until then even without ProtectClipboard.
+  void CopyText(const std::string& text, int seconds);
   // The one-second tick: counts down, shows the seconds left in the message panel, and clears on
   // the tick that brings the count to 1. A copy another program replaced ends the countdown.
   void Tick();
@@ -74,6 +78,10 @@ public:
 private:
   void Captured();
   void EndCountdownText();
+  // Watches the clipboard while ProtectClipboard or a copy of another program asks for it.
+  void UpdateWatcher();
+  // A countdown runs: the options' for the window's copies, its own for another program's.
+  bool Counting() const { return options_.AutoClearClipboard || ownCountdown_; }
 
   configuration::TTallowinOptions& options_;
   IClipboard& clipboard_;
@@ -86,6 +94,8 @@ private:
   // The watcher's capture handler is set: a change of the clipboard ends ownership.
   bool captureArmed_ = false;
   bool watching_ = false;
+  // The copy came with its own countdown (CopyText with seconds).
+  bool ownCountdown_ = false;
 };
 
 } // namespace app::main_window

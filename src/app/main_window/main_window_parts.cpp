@@ -2,6 +2,7 @@
 // beyond the controller.
 #include "app/main_window/main_window_parts.h"
 
+#include <exception>
 #include <thread>
 
 #include "core/ini_category_names.h"
@@ -206,6 +207,15 @@ void TMainWindowParts::FillAnswered(integration::TFillField field, const std::st
   } else if (o.BalloonAlerts) {
     controller_->ShowBalloon(message, true);
   }
+}
+
+std::string TMainWindowParts::CopyToClipboard(const std::string& text, int seconds) {
+  try {
+    controller_->ClipboardGuard()->CopyText(text, seconds);
+  } catch (const std::exception& e) {
+    return std::string("Tallowin could not copy: ") + e.what();
+  }
+  return {};
 }
 
 // --- IIdleHost, IMainIdleHooks -------------------------------------------------------------------

@@ -126,6 +126,8 @@ public:
   // As for the form-filling hotkeys: a balloon, or with SendUserPassShowErrors a message over
   // the window brought forward.
   void FillAnswered(integration::TFillField field, const std::string& message) override;
+  // Copies through the clipboard guard, whose countdown the message panel shows.
+  std::string CopyToClipboard(const std::string& text, int seconds) override;
 
   // --- documents::IDiskSyncHost ---
   bool DiskSyncWaits() const override;

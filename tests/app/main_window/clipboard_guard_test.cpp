@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -200,6 +201,62 @@ TEST_F(ClipboardGuard, TheWatcherLeavesTheClipboardWhenTheGuardEnds) {
   }
   clipboard.SetByOtherProgram("after"); // would call into the ended guard
   EXPECT_EQ(clipboard.text, "after");
+}
+
+// A copy another program asked for counts its own seconds down, whatever the options say of the
+// window's copies, and is cleared only while the clipboard still holds it: the guard watches the
+// clipboard for it even where the options watch nothing.
+TEST_F(ClipboardGuard, ACopyWithItsOwnSecondsIsClearedAfterThemWhileStillHeld) {
+  struct Case {
+    const char* what;
+    bool autoClear, protect, replaced;
+  } cases[] = {
+      {"auto-clear and protection on", true, true, false},
+      {"auto-clear off", false, true, false},
+      {"protection off", true, false, false},
+      {"both off", false, false, false},
+      {"replaced, both off", false, false, true},
+      {"replaced, both on", true, true, true},
+  };
+  for (const Case& c : cases) {
+    options.AutoClearClipboard = c.autoClear;
+    options.ProtectClipboard = c.protect;
+    guard.OptionsConfirmed();
+    status.clear();
+    guard.CopyText("secret", 3);
+    EXPECT_TRUE(guard.WatcherEnabled()) << c.what;
+    ticker.Tick(2);
+    EXPECT_EQ(clipboard.text, "secret") << c.what;
+    EXPECT_EQ(status, (std::vector<std::string>{"Information copied.", "Clipboard clears in 2 s",
+                                                "Clipboard clears in 1 s"}))
+        << c.what;
+    if (c.replaced) clipboard.SetByOtherProgram("their text");
+    ticker.Tick();
+    EXPECT_EQ(clipboard.text,
+              c.replaced ? std::optional<std::string>("their text") : std::optional<std::string>())
+        << c.what;
+    EXPECT_EQ(status.back(), c.replaced ? "" : "Clipboard cleared.") << c.what;
+    EXPECT_EQ(guard.ClipboardCountdown(), 0) << c.what;
+    EXPECT_EQ(guard.WatcherEnabled(), c.protect) << c.what << ": the options' watcher again";
+  }
+}
+
+TEST_F(ClipboardGuard, ACopyWithItsOwnSecondsOutlivesThePreferencesAndEndsAtExit) {
+  options.AutoClearClipboard = false;
+  guard.OptionsConfirmed();
+  guard.CopyText("secret", 100);
+  guard.OptionsConfirmed();
+  ticker.Tick(5);
+  EXPECT_EQ(guard.ClipboardCountdown(), 96);
+  guard.ClearAtExit();
+  EXPECT_FALSE(clipboard.text.has_value());
+
+  // A copy of the window's own replaces it: without auto-clear, that one is left alone.
+  guard.CopyText("secret", 2);
+  guard.CopyText("window copy");
+  ticker.Tick(5);
+  guard.ClearAtExit();
+  EXPECT_EQ(clipboard.text, "window copy");
 }
 
 TEST_F(ClipboardGuard, DragRulesAndHints) {
