@@ -219,6 +219,10 @@ public:
   void ReplaceAccounts(std::unique_ptr<tw::TAccountList> accounts);
   // The file as it is on the disk now counts as the version read: the next save overwrites it.
   void AcceptDiskFile();
+  // Returns once the lists replaced by reloads and merges have been released.
+  void WaitForReleases() {
+    if (releasing_.valid()) releasing_.wait();
+  }
 
 private:
   class BracketedAsk;
