@@ -57,16 +57,23 @@ int ListCommand(Context& ctx) {
   if (!args) return 2;
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(args->positional[0], doc)) return 1;
   if (args->Has("json")) {
+    if (!OpenPassFile(args->positional[0], doc)) return 1;
     AccountListJson json(ctx.out, doc.Categories);
     for (int i = 0; i < doc.Accounts()->Count(); ++i)
       json.Add(doc.Accounts()->Items(i), i);
     json.Finish();
     return 0;
   }
-  for (int i = 0; i < doc.Accounts()->Count(); ++i)
-    ctx.out << AnsiTerminalText(doc.Accounts()->Items(i).Name) << '\n';
+  // The names are taken as the file is read, without a list of accounts, and printed once all of
+  // it has been read: a damaged file prints none.
+  std::string names;
+  doc.Session.SetScan([&](const tw::TAccount& a) {
+    names += AnsiTerminalText(a.Name);
+    names += '\n';
+  });
+  if (!OpenPassFile(args->positional[0], doc)) return 1;
+  ctx.out << names;
   return 0;
 }
 

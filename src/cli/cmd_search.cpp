@@ -60,26 +60,36 @@ int SearchCommand(Context& ctx) {
 
   CliAsk ask(ctx);
   PassFileDocument doc(ctx, ask, FileAccess::Read);
-  if (!OpenPassFile(path, doc)) return 1;
   const app::main_window::TSearchText search(*text, args.Has("match-case"));
-  std::optional<AccountListJson> json;
-  if (args.Has("json")) json.emplace(ctx.out, doc.Categories);
-  int matches = 0;
+  auto matches = [&](const tw::TAccount& a) {
+    for (Field field : choice->fields)
+      if (search.FoundIn(a.*field)) return true;
+    return false;
+  };
+  if (!args.Has("json")) {
+    // Looked at as the file is read, without a list of accounts; printed once all of it has been
+    // read, so that a damaged file prints nothing.
+    std::string names;
+    doc.Session.SetScan([&](const tw::TAccount& a) {
+      if (!matches(a)) return;
+      names += AnsiTerminalText(a.Name);
+      names += '\n';
+    });
+    if (!OpenPassFile(path, doc)) return 1;
+    ctx.out << names;
+    return names.empty() ? 1 : 0;
+  }
+  if (!OpenPassFile(path, doc)) return 1;
+  AccountListJson json(ctx.out, doc.Categories);
+  int found = 0;
   const tw::TAccountList& accounts = *doc.Accounts();
   for (int i = 0; i < accounts.Count(); ++i) {
-    const tw::TAccount& a = accounts.Items(i);
-    bool found = false;
-    for (Field field : choice->fields)
-      if ((found = search.FoundIn(a.*field))) break;
-    if (!found) continue;
-    ++matches;
-    if (json)
-      json->Add(a, i);
-    else
-      ctx.out << AnsiTerminalText(a.Name) << '\n';
+    if (!matches(accounts.Items(i))) continue;
+    ++found;
+    json.Add(accounts.Items(i), i);
   }
-  if (json) json->Finish();
-  return matches > 0 ? 0 : 1;
+  json.Finish();
+  return found > 0 ? 0 : 1;
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 // reader and writer show.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,14 @@ struct TPassFileRead {
 // changed. Touches nothing but info, the table and what it returns.
 TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
                            IPassphrasePrompt& prompt, lx::IAsk& ask);
+
+// As ReadPassFile (categories into the table), but each account is handed to `visit` as it is
+// read, in file order, and none is kept: the list returned is empty. The account passed is the
+// same object every time, valid during the call. For one pass over a large file, which then needs
+// no list: no allocation per account.
+TPassFileRead ScanPassFile(TPassFileInfo& info, TCategoryTable& categories,
+                           IPassphrasePrompt& prompt, lx::IAsk& ask,
+                           const std::function<void(const TAccount&)>& visit);
 
 // Writes the whole file anew as version 4 under info.FileName: the body is built first, then
 // written to a temporary file beside the target that is flushed and renamed over it, so that a

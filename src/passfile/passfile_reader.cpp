@@ -102,8 +102,23 @@ std::string SignatureText(const std::string& signature) {
 
 } // namespace
 
-TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
-                           IPassphrasePrompt& prompt, lx::IAsk& ask) {
+namespace {
+
+// Reads every record into one account, handing it on after each: no list is built.
+void VisitRecords(TBodyReader& body, int version, std::int32_t count,
+                  const std::function<void(const TAccount&)>& visit) {
+  TAccount account(0.0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    // Version 1 stores no creation date: the account keeps the moment of reading, as in a list.
+    if (version == 1) account.Created = TAccount().Created;
+    ReadAccountRecord(body, version, account);
+    visit(account);
+  }
+}
+
+TPassFileRead ReadPassFileWith(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
+                               IPassphrasePrompt& prompt, lx::IAsk& ask,
+                               const std::function<void(const TAccount&)>* visit) {
   TPassFileRead result;
   auto showError = [&](const std::string& text) {
     ask.Show(text, lx::StandardCaption(lx::MsgKind::Error), lx::MsgKind::Error, lx::MsgButtons::Ok);
@@ -204,7 +219,8 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
       if (info.CustomCategories != 0)
         categories.ReadCategoriesBlock(*body, info.CategoryCount, ForMerge);
     }
-    for (std::int32_t i = 0; i < info.AccountCount; ++i) {
+    if (visit) VisitRecords(*body, version, info.AccountCount, *visit);
+    for (std::int32_t i = 0; !visit && i < info.AccountCount; ++i) {
       // Versions 2 to 4 store the creation date; version 1 accounts keep the moment of reading.
       auto account = version == 1 ? std::make_unique<TAccount>() : std::make_unique<TAccount>(0.0);
       ReadAccountRecord(*body, version, *account);
@@ -219,6 +235,19 @@ TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& c
   release();
   result.Accounts = std::move(list);
   return result;
+}
+
+} // namespace
+
+TPassFileRead ReadPassFile(TPassFileInfo& info, bool ForMerge, TCategoryTable& categories,
+                           IPassphrasePrompt& prompt, lx::IAsk& ask) {
+  return ReadPassFileWith(info, ForMerge, categories, prompt, ask, nullptr);
+}
+
+TPassFileRead ScanPassFile(TPassFileInfo& info, TCategoryTable& categories,
+                           IPassphrasePrompt& prompt, lx::IAsk& ask,
+                           const std::function<void(const TAccount&)>& visit) {
+  return ReadPassFileWith(info, false, categories, prompt, ask, &visit);
 }
 
 } // namespace tw

@@ -142,6 +142,52 @@ TEST_F(PassFileTest, ReadsEveryVersionWithAndWithoutEncryption) {
   }
 }
 
+// A pass without a list sees, account by account, what the reader puts in its list: the one
+// account it reuses keeps nothing of the record before (a shorter version has no note).
+TEST_F(PassFileTest, ScanSeesWhatTheReaderReads) {
+  for (const auto& c : testing_support::kPassFileVersionCases) {
+    SCOPED_TRACE(c.label);
+    std::vector<AccountBytes> accounts = TwoAccounts();
+    std::swap(accounts[0], accounts[1]); // the account with empty fields after the full one
+    accounts.insert(accounts.begin(), TwoAccounts()[0]);
+    const std::string path =
+        Put("v.ack", testing_support::PassFileBytes(c.version, c.flag, std::uint8_t(c.algorithm),
+                                                    c.algorithm, "secret",
+                                                    Body(c.version, Info(3), accounts)));
+    prompt = {};
+    prompt.Answer("secret").Answer("secret");
+    const auto list = Read(path);
+    ASSERT_TRUE(list);
+    tw::TAccountList seen;
+    tw::TPassFileInfo scanned;
+    scanned.FileName = path;
+    tw::TCategoryTable table;
+    const tw::TPassFileRead read =
+        tw::ScanPassFile(scanned, table, prompt, ask, [&](const tw::TAccount& a) {
+          auto copy = std::make_unique<tw::TAccount>(a.Created);
+          copy->Assign(a);
+          seen.Add(std::move(copy));
+        });
+    ASSERT_TRUE(read.Accounts);
+    EXPECT_EQ(read.Accounts->Count(), 0) << "nothing is kept";
+    ExpectNoMessages(ask);
+    ASSERT_EQ(seen.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const tw::TAccount &a = seen.Items(i), &e = list->Items(i);
+      EXPECT_EQ(a.Name, e.Name);
+      EXPECT_EQ(a.Username, e.Username);
+      EXPECT_EQ(a.Passphrase, e.Passphrase);
+      EXPECT_EQ(a.URL, e.URL);
+      EXPECT_EQ(a.Email, e.Email);
+      EXPECT_EQ(a.Memo, e.Memo);
+      EXPECT_EQ(a.Note, e.Note);
+      EXPECT_EQ(a.Category, e.Category);
+      EXPECT_EQ(a.Created, e.Created);
+      EXPECT_EQ(a.Expires, e.Expires);
+    }
+  }
+}
+
 TEST_F(PassFileTest, EveryFailureShowsItsMessageAndOpensNothing) {
   const std::string good = Body(4, Info(2), TwoAccounts());
   std::string truncated = good;

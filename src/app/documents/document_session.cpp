@@ -249,7 +249,8 @@ bool TDocumentSession::OpenFile(const std::string& name) {
   info.FileName = path;
 
   const std::optional<TFileIdentity> identity = IdentityOf(path);
-  tw::TPassFileRead read = tw::ReadPassFile(info, false, categories_, prompt_, ask_);
+  tw::TPassFileRead read = scan_ ? tw::ScanPassFile(info, categories_, prompt_, ask_, scan_)
+                                 : tw::ReadPassFile(info, false, categories_, prompt_, ask_);
   if (read.Unencrypted) previouslyUnencrypted_ = *read.Unencrypted;
   accounts_ = std::move(read.Accounts);
   tw::OverwriteWithFiller(info_.AccessPassphrase);

@@ -186,6 +186,10 @@ public:
   // For a user of the session that only reads the files it opens: their locks are taken only
   // where a lock file already exists, and none is made beside them.
   void SetOnlyReading() { createsLockFiles_ = false; }
+  // For a command that passes over the accounts once: opening hands each account, in file order,
+  // to `visit` (the same object each time, valid during the call) and keeps none, so that the
+  // open file's list stays empty.
+  void SetScan(std::function<void(const tw::TAccount&)> visit) { scan_ = std::move(visit); }
   // Decides about a file another program holds, in place of the session's question: given the
   // path and whether it may be opened read-only, true opens it read-only. Unset: the session asks
   // (or, where read-only makes no sense, says the file is in use).
@@ -288,6 +292,7 @@ private:
   std::chrono::milliseconds lockWait_{0};
   bool createsLockFiles_ = true;
   FileInUseFn onFileInUse_;
+  std::function<void(const tw::TAccount&)> scan_;
   std::optional<lx::FileLock> lock_;
   std::string lockedPath_;
   bool readOnly_ = false;
