@@ -129,6 +129,8 @@ bool TDiskSync::AskAndResolve(bool saving) {
           "is overwritten with your accounts, and its changes are lost.",
       "Confirmation", lx::MsgKind::Confirmation, {kMergeChoice, kOverwriteChoice, kCancelChoice},
       lx::MsgAnswer::Yes);
+  // Closed while the question was open: nothing is left to merge or save.
+  if (!session_.DiskVersion()) return false;
   if (answer == lx::MsgAnswer::Yes) {
     auto read = ReadDisk(true);
     if (!read) return false;
