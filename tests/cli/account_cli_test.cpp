@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "lx/clock.h"
@@ -136,7 +135,11 @@ TEST_F(CliAccounts, GeneratedPassphrasesAreStoredAndNeverShown) {
   ASSERT_EQ(edited.code, 0) << edited.err;
   const json accounts = Accounts();
   const std::string gen = accounts[4]["Passphrase"], bank = accounts[1]["Passphrase"];
-  EXPECT_TRUE(std::regex_match(gen, std::regex("[0-9]{2}-[0-9]{2}"))) << gen;
+  // The pattern "##-##": two digits, a hyphen, two digits.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  EXPECT_TRUE(gen.size() == 5 && digit(gen[0]) && digit(gen[1]) && gen[2] == '-' && digit(gen[3]) &&
+              digit(gen[4]))
+      << gen;
   EXPECT_EQ(accounts[4]["Memo"], "not a passphrase\r\n");
   EXPECT_EQ(bank.size(), 24u);
   for (const CliRun& run : {added, edited}) {
