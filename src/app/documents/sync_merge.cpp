@@ -52,6 +52,12 @@ private:
   std::unordered_map<std::string, size_t> seen_;
 };
 
+bool SameFieldsButName(const tw::TAccount& a, const tw::TAccount& b) {
+  return a.Username == b.Username && a.Passphrase == b.Passphrase && a.Category == b.Category &&
+         a.URL == b.URL && a.Email == b.Email && a.Memo == b.Memo && a.Note == b.Note &&
+         a.Created == b.Created && a.Expires == b.Expires;
+}
+
 // The merged list as it grows; the renamed accounts go last, named against the whole list.
 class TMergedList {
 public:
@@ -82,12 +88,7 @@ private:
     for (long long n = 1;; ++n) {
       const int found = index.IndexOfName(account.Name + " " + lx::Ansi(std::to_string(n)));
       if (found < 0) return false;
-      const tw::TAccount& kept = result_.Accounts->Items(found);
-      if (kept.Username == account.Username && kept.Passphrase == account.Passphrase &&
-          kept.Category == account.Category && kept.URL == account.URL &&
-          kept.Email == account.Email && kept.Memo == account.Memo && kept.Note == account.Note &&
-          kept.Created == account.Created && kept.Expires == account.Expires)
-        return true;
+      if (SameFieldsButName(result_.Accounts->Items(found), account)) return true;
     }
   }
 
@@ -98,9 +99,7 @@ private:
 } // namespace
 
 bool SameStoredFields(const tw::TAccount& a, const tw::TAccount& b) {
-  return a.Name == b.Name && a.Username == b.Username && a.Passphrase == b.Passphrase &&
-         a.Category == b.Category && a.URL == b.URL && a.Email == b.Email && a.Memo == b.Memo &&
-         a.Note == b.Note && a.Created == b.Created && a.Expires == b.Expires;
+  return a.Name == b.Name && SameFieldsButName(a, b);
 }
 
 TSyncMergeResult MergeThreeWay(const tw::TAccountList& base, const tw::TAccountList& ours,
