@@ -1,6 +1,7 @@
 // Reading and writing a password file of 100,000 accounts of about 200 bytes each, beside the
 // chained cipher alone over the same number of body bytes, and the peak memory of a read and a
-// write. Prints the ratios the reader and writer aim at after the table.
+// write. Prints the ratios the reader and writer aim at after the table, then the reader's ratio
+// again from reads and decipherings taken in turns.
 //
 // The file lives in $TALLOWIN_BENCH_DIR, else /dev/shm when it exists (so that the figures are
 // of the program and not of the disk's flush), else the temporary folder.
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench_accounts.h"
 #include "core/account_list.h"
@@ -228,6 +231,40 @@ void MeasureMemory(int algorithm) {
   });
 }
 
+// Rounds of one read beside deciphering the same bytes alone, back to back, so that both see the
+// machine in the same state; the median of the rounds' ratios. Figures taken minutes apart on a
+// shared machine drift by more than the difference measured.
+void MeasurePairs(int algorithm) {
+  constexpr int kRounds = 15;
+  const Fixture& f = FileFor(algorithm);
+  tw::TCategoryTable categories;
+  FixedPrompt prompt;
+  SilentAsk ask;
+  tw::SecureBytes data(f.bodySize, 0x5A);
+  auto keyed = tw::KeyCipher(algorithm, kPassphrase);
+  std::vector<double> ratios, reads;
+  for (int round = 0; round < kRounds; ++round) {
+    tw::TPassFileInfo info;
+    info.FileName = f.path;
+    const double started = CpuMs();
+    auto list = tw::ReadPassFile(info, false, categories, prompt, ask).Accounts;
+    const double readMs = CpuMs() - started;
+    if (!list || list->Count() != kAccounts) std::abort();
+    list.reset();
+    keyed.Cipher->ResetChain();
+    const double cipherStarted = CpuMs();
+    keyed.Cipher->DecryptChained(data.data(), data.data(), data.size());
+    const double cipherMs = CpuMs() - cipherStarted;
+    ratios.push_back(readMs / cipherMs);
+    reads.push_back(readMs);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(reads.begin(), reads.end());
+  std::printf("  read / decipher, %-9s %.2fx, median of %d rounds side by side (read %.1f ms CPU; "
+              "goal <= 1.3x)\n",
+              tw::kAlgorithmNames[algorithm], ratios[kRounds / 2], kRounds, reads[kRounds / 2]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +279,9 @@ int main(int argc, char** argv) {
   bench_support::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintGoals(reporter);
+  std::printf("\nRead and decipher alone in turns\n");
+  for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
+    MeasurePairs(algorithm);
   benchmark::Shutdown();
   for (int algorithm : {tw::kAlgorithmBlowfish, tw::kAlgorithmIdea})
     std::filesystem::remove(FileFor(algorithm).path);

@@ -1,10 +1,12 @@
 // One stored account and the filler that overwrites its secrets when it is released.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "lx/ansi_string.h"
+#include "lx/arena.h"
 #include "lx/datetime_value.h"
 #include "lx/secure_wipe.h"
 
@@ -39,6 +41,10 @@ public:
   ~TAccount();
   TAccount(const TAccount&) = delete;
   TAccount& operator=(const TAccount&) = delete;
+
+  // Accounts made while a reader's lx::ArenaScope is open lie in its region beside their texts.
+  static void* operator new(std::size_t size) { return lx::ArenaAllocate(size); }
+  static void operator delete(void* account) noexcept { lx::ArenaFree(account); }
 
   // Copies every stored field (Name to Expires); Visible stays as it is.
   void Assign(const TAccount& source);

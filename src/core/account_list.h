@@ -1,6 +1,7 @@
 // The ordered accounts of the open password file: file order, view order and the six sort orders.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
 
   // Appends the account and takes it over; returns its index. A null account is not taken.
   int Add(std::unique_ptr<TAccount> account);
+  // Makes room for that many accounts in all, so that adding them moves none.
+  void Reserve(int count) { accounts_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
   // Removes and releases the account at index (bounds as Items).
   void Delete(int index);
   // Removes and releases every account that `pick` chooses, keeping the others' order.

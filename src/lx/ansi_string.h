@@ -2,6 +2,8 @@
 // character traits differ from std::string's only in name, so the two never convert into one
 // another without a named conversion: lx::AnsiToUtf8 and lx::Utf8ToAnsi (lx/charset.h) between
 // characters, AnsiBytes and AnsiFromBytes below for bytes copied as they are, Ansi for ASCII text.
+// Its memory comes from lx::ArenaAllocate, so that a file's texts can share one region and every
+// buffer is zeroed when it is released.
 #pragma once
 
 #include <cassert>
@@ -9,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "lx/arena.h"
+
 namespace lx {
 
 struct AnsiCharTraits : std::char_traits<char> {};
 
-using AnsiString = std::basic_string<char, AnsiCharTraits>;
+using AnsiString = std::basic_string<char, AnsiCharTraits, ArenaAllocator<char>>;
 using AnsiStringView = std::basic_string_view<char, AnsiCharTraits>;
 
 // The bytes of the text as a file holds them, for writers and byte-level code.

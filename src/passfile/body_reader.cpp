@@ -43,7 +43,7 @@ void TBodyReader::ReadBytes(void* buffer, std::size_t count) {
   }
 }
 
-void TBodyReader::ReadString(lx::AnsiString& text) {
+void TBodyReader::ReadStringAcrossPieces(lx::AnsiString& text) {
   const std::int32_t length = ReadInt32();
   if (length <= 0) {
     text.clear();
@@ -52,7 +52,7 @@ void TBodyReader::ReadString(lx::AnsiString& text) {
   const auto count = static_cast<std::size_t>(length);
   if (count > Remaining()) throw lx::Error(kStreamReadError);
   if (filled_ - pos_ >= count) {
-    text.assign(reinterpret_cast<const char*>(piece_.data() + pos_), count);
+    PutText(text, reinterpret_cast<const char*>(piece_.data() + pos_), count);
     pos_ += count;
   } else {
     text.resize(count);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/byte_stream.h"
@@ -38,7 +39,17 @@ public:
   }
   // The 32-bit length, then the bytes, into text in place (no copy of the bytes is left behind);
   // a length of 0 or less gives the empty text, one beyond the rest of the body is a read error.
-  void ReadString(lx::AnsiString& text);
+  // Inline for a text that lies within the current piece, as nearly every one does.
+  void ReadString(lx::AnsiString& text) {
+    std::int32_t length;
+    const std::size_t left = filled_ - pos_;
+    if (left < sizeof length) return ReadStringAcrossPieces(text);
+    std::memcpy(&length, piece_.data() + pos_, sizeof length);
+    const std::size_t count = length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (count > left - sizeof length) return ReadStringAcrossPieces(text);
+    PutText(text, reinterpret_cast<const char*>(piece_.data() + pos_ + sizeof length), count);
+    pos_ += sizeof length + count;
+  }
   // Moves past count bytes.
   void Skip(std::size_t count);
 
@@ -53,6 +64,24 @@ private:
   }
   // Reads and deciphers the next piece; throws when the file ends early.
   void Refill();
+  void ReadStringAcrossPieces(lx::AnsiString& text);
+  // A text that does not fit is made anew in place at its exact size: assigning would reserve
+  // for growth (up to twice the size) that a text read from a file rarely has, and moving in a
+  // temporary costs a stall per text.
+  [[gnu::always_inline]] static void PutText(lx::AnsiString& text, const char* bytes,
+                                             std::size_t count) {
+    if (count <= text.capacity()) {
+      text.assign(bytes, count);
+      return;
+    }
+    std::destroy_at(&text);
+    try {
+      std::construct_at(&text, bytes, count);
+    } catch (...) {
+      std::construct_at(&text);
+      throw;
+    }
+  }
 
   int fd_;
   TDCP_blockcipher64& cipher_;

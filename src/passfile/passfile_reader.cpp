@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "lx/arena.h"
 #include "lx/char_codes.h"
 #include "lx/error.h"
 #include "lx/little_endian.h"
@@ -103,6 +105,24 @@ std::string SignatureText(const std::string& signature) {
 } // namespace
 
 namespace {
+
+// The accounts the rest of a body can hold at most, by the smallest record (seven lengths and the
+// category): a damaged count reserves nothing beyond that.
+std::int32_t MostAccounts(std::int32_t count, std::size_t bodyLeft) {
+  constexpr std::size_t kSmallestRecord = 8 * sizeof(std::int32_t);
+  return count <= 0 ? 0
+                    : static_cast<std::int32_t>(
+                          std::min(static_cast<std::size_t>(count), bodyLeft / kSmallestRecord));
+}
+
+// The most that many accounts can take: every text a block of its own with the string's rounding
+// and a block header, beside the account itself.
+std::size_t AccountsArenaSize(std::int32_t accounts, std::size_t bodyLeft) {
+  constexpr std::size_t kTexts = 7, kTextOverhead = 32;
+  return static_cast<std::size_t>(accounts) *
+             (sizeof(TAccount) + 2 * sizeof(std::uint64_t) + kTexts * kTextOverhead) +
+         bodyLeft;
+}
 
 // Reads every record into one account, handing it on after each: no list is built.
 void VisitRecords(TBodyReader& body, int version, std::int32_t count,
@@ -219,12 +239,21 @@ TPassFileRead ReadPassFileWith(TPassFileInfo& info, bool ForMerge, TCategoryTabl
       if (info.CustomCategories != 0)
         categories.ReadCategoriesBlock(*body, info.CategoryCount, ForMerge);
     }
-    if (visit) VisitRecords(*body, version, info.AccountCount, *visit);
-    for (std::int32_t i = 0; !visit && i < info.AccountCount; ++i) {
-      // Versions 2 to 4 store the creation date; version 1 accounts keep the moment of reading.
-      auto account = version == 1 ? std::make_unique<TAccount>() : std::make_unique<TAccount>(0.0);
-      ReadAccountRecord(*body, version, *account);
-      list->Add(std::move(account));
+    if (visit) {
+      VisitRecords(*body, version, info.AccountCount, *visit);
+    } else {
+      // The accounts and their texts are carved from one region instead of a heap block each.
+      const std::int32_t most = MostAccounts(info.AccountCount, body->Remaining());
+      list->Reserve(most);
+      lx::Arena arena(most == 0 ? 0 : AccountsArenaSize(most, body->Remaining()));
+      lx::ArenaScope scope(arena);
+      for (std::int32_t i = 0; i < info.AccountCount; ++i) {
+        // Versions 2 to 4 store the creation date; version 1 accounts keep the moment of reading.
+        auto account =
+            version == 1 ? std::make_unique<TAccount>() : std::make_unique<TAccount>(0.0);
+        ReadAccountRecord(*body, version, *account);
+        list->Add(std::move(account));
+      }
     }
   } catch (const std::exception& e) {
     release();

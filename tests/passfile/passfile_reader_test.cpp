@@ -241,6 +241,10 @@ TEST_F(PassFileTest, EveryFailureShowsItsMessageAndOpensNothing) {
        testing_support::PlainFileBytes(4, good.substr(0, 111)), "Stream read error", "Error", true},
       {"last record ends early", Path("f.ack"), testing_support::PlainFileBytes(4, truncated),
        "Unexpected error while loading account data: Stream read error", "Error", true},
+      // Nothing is reserved for accounts the body cannot hold.
+      {"count far beyond the records", Path("f.ack"),
+       testing_support::PlainFileBytes(4, Body(4, Info(0x7FFFFFFF), TwoAccounts())),
+       "Unexpected error while loading account data: Stream read error", "Error", true},
       {"string longer than the body", Path("f.ack"), testing_support::PlainFileBytes(4, longName),
        "Unexpected error while loading account data: Stream read error", "Error", true},
       {"version 2 record ends early", Path("f.ack"),
