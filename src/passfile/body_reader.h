@@ -40,7 +40,7 @@ public:
   // The 32-bit length, then the bytes, into text in place (no copy of the bytes is left behind);
   // a length of 0 or less gives the empty text, one beyond the rest of the body is a read error.
   // Inline for a text that lies within the current piece, as nearly every one does.
-  void ReadString(lx::AnsiString& text) {
+  [[gnu::always_inline]] void ReadString(lx::AnsiString& text) {
     std::int32_t length;
     const std::size_t left = filled_ - pos_;
     if (left < sizeof length) return ReadStringAcrossPieces(text);
