@@ -65,15 +65,10 @@ int ListCommand(Context& ctx) {
     json.Finish();
     return 0;
   }
-  // The names are taken as the file is read, without a list of accounts, and printed once all of
-  // it has been read: a damaged file prints none.
-  std::string names;
-  doc.Session.SetScan([&](const tw::TAccount& a) {
-    names += AnsiTerminalText(a.Name);
-    names += '\n';
-  });
-  if (!OpenPassFile(args->positional[0], doc)) return 1;
-  ctx.out << names;
+  const auto names =
+      NamesAsRead(args->positional[0], doc, [](const tw::TAccount&) { return true; });
+  if (!names) return 1;
+  ctx.out << *names;
   return 0;
 }
 

@@ -67,17 +67,10 @@ int SearchCommand(Context& ctx) {
     return false;
   };
   if (!args.Has("json")) {
-    // Looked at as the file is read, without a list of accounts; printed once all of it has been
-    // read, so that a damaged file prints nothing.
-    std::string names;
-    doc.Session.SetScan([&](const tw::TAccount& a) {
-      if (!matches(a)) return;
-      names += AnsiTerminalText(a.Name);
-      names += '\n';
-    });
-    if (!OpenPassFile(path, doc)) return 1;
-    ctx.out << names;
-    return names.empty() ? 1 : 0;
+    const auto names = NamesAsRead(path, doc, matches);
+    if (!names) return 1;
+    ctx.out << *names;
+    return names->empty() ? 1 : 0;
   }
   if (!OpenPassFile(path, doc)) return 1;
   AccountListJson json(ctx.out, doc.Categories);

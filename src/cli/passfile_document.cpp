@@ -36,6 +36,18 @@ bool OpenPassFile(const std::string& path, PassFileDocument& doc) {
   return doc.Session.OpenFile(path);
 }
 
+std::optional<std::string> NamesAsRead(const std::string& path, PassFileDocument& doc,
+                                       const std::function<bool(const tw::TAccount&)>& pick) {
+  std::string names;
+  doc.Session.SetScan([&](const tw::TAccount& a) {
+    if (!pick(a)) return;
+    names += AnsiTerminalText(a.Name);
+    names += '\n';
+  });
+  if (!OpenPassFile(path, doc)) return std::nullopt;
+  return names;
+}
+
 bool SavePassFile(PassFileDocument& doc) { return doc.Session.SaveFile(); }
 
 const char* CategorySourceText(const tw::TCategoryTable& categories) {

@@ -2,7 +2,9 @@
 // passphrase from the passphrase source and messages on standard error.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/documents/document_session.h"
@@ -58,6 +60,12 @@ public:
 
 // Reads path into doc. False when the file could not be read; why has been shown.
 bool OpenPassFile(const std::string& path, PassFileDocument& doc);
+
+// Reads path in one pass without a list of accounts, taking the terminal names of the accounts
+// `pick` chooses, one a line. They are handed back only once all of the file has been read, so
+// that a damaged file gives none; nothing when the file could not be read (why has been shown).
+std::optional<std::string> NamesAsRead(const std::string& path, PassFileDocument& doc,
+                                       const std::function<bool(const tw::TAccount&)>& pick);
 
 // Writes doc.Accounts to doc.Info.FileName. False when nothing was written; why has been shown.
 bool SavePassFile(PassFileDocument& doc);
